@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Api/RQBase.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// RQVersion asks the server for the newest version of the app ("version/checkNew").
+// checkVersion() runs the whole check with its overlays and hands the outcome to the
+// prompt that the alert code plugs in.
+class RQVersion : public RQBase {
+public:
+    Value appVersion;
+    Value URL;
+    Value mark;
+    bool needUpdate = false;
+
+    enum class Verdict {
+        NewVersion, // "发现新版本" / "是否更新？", buttons "更新" (opens URL) and "下次再说"
+        UpToDate,   // "温馨提示" / "已经是最新版本了" / "我知道了"
+        Failed,     // the check itself failed; its message has been shown already
+    };
+    using Prompt = std::function<void(Verdict, const std::shared_ptr<RQVersion>&)>;
+
+    void prepare() override;
+    void parse(const Value& data) override;
+
+    // What a finished check means against the app's own version.
+    static Verdict verdict(const RQVersion& request, std::string_view localVersion);
+    // Compares dotted versions by their numeric parts (1.10 is newer than 1.9; missing
+    // parts count as 0): negative, zero or positive.
+    static int compareVersions(std::string_view a, std::string_view b);
+
+    static void checkVersion();
+    static void setPrompt(Prompt prompt);
+};
