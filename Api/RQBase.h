@@ -145,14 +145,12 @@ private:
     void start(bool post);
     void failWith(const Error& error);
     void handleEnvelope(const Value& answer);
+    void endWithExpiry();
     void complete(const std::optional<Error>& error);
-    void endActivity();
-    void release();
 
     // Held while a call runs, so that the request outlives every owner until its
     // completion has run; dropped by the completion, an expiry or cancel().
     std::shared_ptr<RQBase> m_keepAlive;
     bool m_running = false;
-    bool m_activityCounted = false;
     uint64_t m_sessionEpoch = 0;
 };

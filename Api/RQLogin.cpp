@@ -7,7 +7,7 @@
 #include "Util/NSObject+PWKeyValue.h"
 
 Value RQLogin::storedRegId() {
-    Value stored = Preferences::standard().value("k_regId");
+    Value stored = Preferences::standard().objectForKey("k_regId");
     return stored.isNull() ? Value("") : stored;
 }
 

@@ -52,7 +52,7 @@ std::string User::idText() const { return Id.str().value_or(std::string()); }
 std::string User::tokenText() const { return token.str().value_or(std::string()); }
 
 std::string User::currentUserId() {
-    return Preferences::standard().value(CurrentUserIdKey).str().value_or(std::string());
+    return Preferences::standard().objectForKey(CurrentUserIdKey).str().value_or(std::string());
 }
 
 void User::save() const {
@@ -63,7 +63,7 @@ void User::save() const {
 
     std::string userId = idText();
     auto& preferences = Preferences::standard();
-    preferences.setValue(recordKey(userId), record);
+    preferences.setObject(record, recordKey(userId));
     preferences.synchronize();
 
     auto& credentials = CredentialStore::shared();
@@ -73,13 +73,13 @@ void User::save() const {
     else
         credentials.set(tokenAccount(userId), secret);
 
-    preferences.setValue(CurrentUserIdKey, Value(userId));
+    preferences.setObject(Value(userId), CurrentUserIdKey);
     preferences.synchronize();
 }
 
 std::shared_ptr<User> User::currentUser() {
     std::string userId = currentUserId();
-    Value record = Preferences::standard().value(recordKey(userId));
+    Value record = Preferences::standard().objectForKey(recordKey(userId));
     if (!record.isObject())
         return nullptr;
     record.remove("password");
@@ -101,7 +101,7 @@ bool User::isLogined() const { return isNeedAutoLogin(); }
 void User::loginOut() {
     std::string userId = currentUserId();
     auto& preferences = Preferences::standard();
-    preferences.remove(recordKey(userId));
+    preferences.removeObjectForKey(recordKey(userId));
     CredentialStore::shared().remove(tokenAccount(userId));
     preferences.synchronize();
 }
@@ -111,7 +111,7 @@ void User::setUnreadMesageCount(int32_t count) {
     if (!user)
         return;
     auto& preferences = Preferences::standard();
-    preferences.setValue(unreadCountKey(user->idText()), Value(count));
+    preferences.setObject(Value(count), unreadCountKey(user->idText()));
     preferences.synchronize();
     user->isHasUnreadMessage = count >= 1;
     user->save();
@@ -121,7 +121,7 @@ void User::setHasUnreadMesage(bool) {
     auto user = currentUser();
     if (!user)
         return;
-    int32_t stored = Preferences::standard().value(unreadCountKey(user->idText())).intValue();
+    int32_t stored = Preferences::standard().objectForKey(unreadCountKey(user->idText())).intValue();
     setUnreadMesageCount(stored < INT32_MAX ? stored + 1 : stored);
 }
 
@@ -129,7 +129,7 @@ bool User::hasUnreadMsg() {
     auto user = currentUser();
     if (!user)
         return false;
-    int32_t stored = Preferences::standard().value(unreadCountKey(user->idText())).intValue();
+    int32_t stored = Preferences::standard().objectForKey(unreadCountKey(user->idText())).intValue();
     user->isHasUnreadMessage = stored > 0;
     user->save();
     return user->isHasUnreadMessage;
