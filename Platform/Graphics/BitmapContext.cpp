@@ -64,11 +64,16 @@ void BitmapContext::drawImage(const UIImage& image, CGRect rect, cairo_operator_
     cairo_restore(m_cairo);
 }
 
-void BitmapContext::fillRect(CGRect rect, RGBA color, cairo_operator_t op) {
+void BitmapContext::fillRect(CGRect rect, const UIColor& color, cairo_operator_t op) {
     if (!m_cairo)
         return;
     cairo_save(m_cairo);
-    cairo_set_source_rgba(m_cairo, color.red, color.green, color.blue, color.alpha);
+    if (const auto& pattern = color.patternImage()) {
+        cairo_set_source_surface(m_cairo, pattern->cairoSurface(), 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_REPEAT);
+    } else {
+        cairo_set_source_rgba(m_cairo, color.red(), color.green(), color.blue(), color.alpha());
+    }
     cairo_set_operator(m_cairo, op);
     cairo_rectangle(m_cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_fill(m_cairo);

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/CGGeometry.h"
+#include "Platform/Graphics/UIColor.h"
 #include "Platform/Graphics/UIImage.h"
 
 #include <cairo.h>
 
 #include <memory>
-
-// A colour with straight (not premultiplied) components from 0 to 1.
-struct RGBA {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    double alpha = 1;
-    bool operator==(const RGBA&) const = default;
-};
 
 // BitmapContext is an offscreen ARGB32 canvas measured in points: it owns a cairo
 // image surface of (size × scale) pixels, rounded up, and a cairo context on it whose
@@ -44,7 +36,8 @@ class BitmapContext {
     // default) and the interpolation filter `filter`.
     void drawImage(const UIImage& image, CGRect rect, cairo_operator_t op = CAIRO_OPERATOR_OVER,
                    cairo_filter_t filter = CAIRO_FILTER_GOOD);
-    void fillRect(CGRect rect, RGBA color, cairo_operator_t op = CAIRO_OPERATOR_OVER);
+    // A pattern colour tiles its image from the canvas origin.
+    void fillRect(CGRect rect, const UIColor& color, cairo_operator_t op = CAIRO_OPERATOR_OVER);
     // Limits all later drawing to `rect` (until restore()).
     void clipToRect(CGRect rect);
     void save();

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/UIImage.h"
 
+#include "Platform/Core/Bundle.h"
 #include "Platform/Graphics/ImageCodec.h"
 #include "Platform/Graphics/JpegCodec.h"
 #include "Platform/Graphics/PngCodec.h"
@@ -35,10 +36,6 @@ struct NamedCache {
 NamedCache& namedCache() {
     static NamedCache cache;
     return cache;
-}
-
-std::filesystem::path resourcesDirectory() {
-    return std::filesystem::path(KORVANE_SOURCE_DIR) / "Resources";
 }
 
 } // namespace
@@ -94,32 +91,23 @@ std::shared_ptr<UIImage> UIImage::imageNamed(std::string_view name) {
         if (auto found = cache.images.find(name); found != cache.images.end())
             return found->second;
     }
-    // Names come from our own code, but a name that climbs out of the resources
-    // folder is refused all the same.
-    std::filesystem::path relative(name);
-    if (relative.is_absolute() ||
-        std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; }))
-        return nullptr;
-
-    std::vector<std::string> extensions;
-    if (relative.has_extension())
-        extensions.push_back(relative.extension().string());
+    // The bundle refuses names that would leave its folder.
+    std::filesystem::path file(name);
+    std::string stem = file.has_extension()
+                           ? std::string(name.substr(0, name.size() - file.extension().string().size()))
+                           : std::string(name);
+    std::vector<std::string> types;
+    if (file.has_extension())
+        types.push_back(file.extension().string().substr(1));
     else
-        extensions = {".png", ".jpg", ".gif"};
-    std::filesystem::path base = resourcesDirectory() / relative;
-    base.replace_extension();
+        types = {"png", "jpg", "gif"};
     std::shared_ptr<UIImage> image;
-    for (const auto& extension : extensions) {
+    for (const auto& type : types) {
         for (const char* suffix : {"@2x", ""}) {
-            std::filesystem::path candidate = base;
-            candidate += suffix;
-            candidate += extension;
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) {
-                image = imageWithContentsOfFile(candidate);
-                if (image)
-                    break;
-            }
+            if (auto path = Bundle::main().pathForResource(stem + suffix, type))
+                image = imageWithContentsOfFile(*path);
+            if (image)
+                break;
         }
         if (image)
             break;

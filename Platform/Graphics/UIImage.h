@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
-#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/CGGeometry.h"
 
 #include <cairo.h>
 
@@ -63,7 +63,7 @@ class UIImage {
                                                   Error* error = nullptr);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::filesystem::path& path,
                                                             Error* error = nullptr);
-    // An image shipped in Resources/. `name` may carry its extension; without one,
+    // An image shipped in the main bundle's resources. `name` may carry its extension; without one,
     // ".png" is tried, then ".jpg" and ".gif". A "@2x" variant is preferred (scale 2)
     // over the plain file (scale 1). Decoded images are kept for the next request.
     static std::shared_ptr<UIImage> imageNamed(std::string_view name);

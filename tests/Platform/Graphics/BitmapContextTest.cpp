@@ -20,6 +20,16 @@ TEST(BitmapContextTest, StartsTransparentAndFillsInPoints) {
     EXPECT_EQ(image->pixelAt(10, 0), 0x80000080u); // premultiplied half blue
 }
 
+TEST(BitmapContextTest, PatternColoursTileTheirImage) {
+    auto tile = TestImages::make(2, 1, [](int x, int) { return x == 0 ? 0xffff0000u : 0xff0000ffu; });
+    BitmapContext context(CGSizeMake(5, 2));
+    context.fillRect(CGRectMake(0, 0, 5, 2), UIColor::colorWithPatternImage(tile));
+    auto image = context.makeImage();
+    EXPECT_EQ(image->pixelAt(0, 1), 0xffff0000u);
+    EXPECT_EQ(image->pixelAt(3, 1), 0xff0000ffu);
+    EXPECT_EQ(image->pixelAt(4, 0), 0xffff0000u);
+}
+
 TEST(BitmapContextTest, DrawsImagesStretchedAndClipped) {
     // Left half red, right half blue, drawn at twice its size.
     auto source = TestImages::make(4, 2, [](int x, int) { return x < 2 ? 0xffff0000u : 0xff0000ffu; });

@@ -153,20 +153,56 @@ TEST_F(UIImageTest, NamedImagesRefuseMissingAndEscapingNames) {
     EXPECT_FALSE(UIImage::imageNamed("/etc/passwd"));
 }
 
-TEST_F(UIImageTest, ImageFromFileTakesScaleFromItsName) {
-    auto dir = std::filesystem::temp_directory_path() / ("korvane-image-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto png = *TestImages::solid(8, 6, 0xff00ff00)->pngData();
-    for (const char* name : {"icon@2x.png", "icon.png"}) {
-        std::ofstream out(dir / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+// A resources folder of its own, in place of the shipped one while a test runs.
+class ScratchResources {
+  public:
+    ScratchResources()
+        : m_dir(std::filesystem::temp_directory_path() / ("korvane-images-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(m_dir);
+        ::setenv("KORVANE_RESOURCES", m_dir.c_str(), 1);
+        UIImage::clearNamedImageCache();
     }
-    EXPECT_EQ(UIImage::imageWithContentsOfFile(dir / "icon@2x.png")->size(), CGSizeMake(4, 3));
-    EXPECT_EQ(UIImage::imageWithContentsOfFile(dir / "icon.png")->size(), CGSizeMake(8, 6));
+    ~ScratchResources() {
+        ::unsetenv("KORVANE_RESOURCES");
+        UIImage::clearNamedImageCache();
+        std::filesystem::remove_all(m_dir);
+    }
+    std::filesystem::path write(const std::string& name, const Value::Bytes& data) {
+        std::ofstream out(m_dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        return m_dir / name;
+    }
+
+  private:
+    std::filesystem::path m_dir;
+};
+
+TEST_F(UIImageTest, ImageFromFileTakesScaleFromItsName) {
+    ScratchResources resources;
+    auto png = *TestImages::solid(8, 6, 0xff00ff00)->pngData();
+    EXPECT_EQ(UIImage::imageWithContentsOfFile(resources.write("icon@2x.png", png))->size(),
+              CGSizeMake(4, 3));
+    EXPECT_EQ(UIImage::imageWithContentsOfFile(resources.write("icon.png", png))->size(), CGSizeMake(8, 6));
     Error error;
-    EXPECT_FALSE(UIImage::imageWithContentsOfFile(dir / "missing.png", &error));
+    EXPECT_FALSE(UIImage::imageWithContentsOfFile("/nonexistent/missing.png", &error));
     EXPECT_EQ(error.code, UIImage::NotFound);
-    std::filesystem::remove_all(dir);
+}
+
+TEST_F(UIImageTest, NamedImagesPreferTheDoubleScaleFileAndAreKept) {
+    ScratchResources resources;
+    resources.write("badge.png", *TestImages::solid(8, 8, 0xffff0000)->pngData());
+    resources.write("badge@2x.png", *TestImages::solid(16, 16, 0xff0000ff)->pngData());
+    resources.write("photo.jpg", *TestImages::solid(10, 4, 0xffffffff)->jpegData(0.9f));
+    auto badge = UIImage::imageNamed("badge");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->scale(), 2.0);
+    EXPECT_EQ(badge->size(), CGSizeMake(8, 8));
+    EXPECT_EQ(badge->pixelAt(0, 0), 0xff0000ffu);
+    EXPECT_EQ(UIImage::imageNamed("badge"), badge);
+    EXPECT_EQ(UIImage::imageNamed("badge.png")->scale(), 2.0);
+    auto photo = UIImage::imageNamed("photo");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->size(), CGSizeMake(10, 4));
 }
 
 } // namespace
