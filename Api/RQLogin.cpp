@@ -4,6 +4,7 @@
 #include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Core/Settings.h"
+#include "Util/UIDevice+Orvel.h"
 #include "Util/NSObject+PWKeyValue.h"
 
 Value RQLogin::storedRegId() {
@@ -24,8 +25,8 @@ void RQLogin::prepare() {
         setValue(regId, "regId");
         setValue("iOS", "appType");
         setValue(settings.systemVersion(), "appVersion");
-        setValue(settings.deviceModel(), "appModel");
-        setValue(settings.appVersion(), "version");
+        setValue(Orvel::getCurrentDeviceModel(), "appModel");
+        setValue(Orvel::appVersion(), "version");
     }
     successHudInfo = "登录成功";
     failedHudInfo = "登录失败，请重试登录";

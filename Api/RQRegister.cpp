@@ -1,20 +1,19 @@
 #include "Api/RQRegister.h"
 
 #include "Api/RQLogin.h"
-#include "Platform/Core/Settings.h"
+#include "Util/UIDevice+Orvel.h"
 
 void RQRegister::prepare() {
     requestUrlStr = apiURL("user/register");
     if (regId.isNull())
         regId = RQLogin::storedRegId();
-    auto& settings = Settings::shared();
     setValue(phoneNo, "phoneNo");
     setValue(password, "password");
     setValue(capctha, "capctha");
     setValue(regId, "regId");
     setValue("iOS", "appType");
-    setValue(settings.appVersion(), "appVersion");
-    setValue(settings.deviceModel(), "appModel");
+    setValue(Orvel::appVersion(), "appVersion");
+    setValue(Orvel::getCurrentDeviceModel(), "appModel");
     successHudInfo = "注册成功";
     failedHudInfo = "注册失败，请稍候再试";
     RQBase::prepare();

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 // RQVersion asks the server for the newest version of the app ("version/checkNew").
 // checkVersion() runs the whole check with its overlays and hands the outcome to the
@@ -26,11 +25,9 @@ public:
     void prepare() override;
     void parse(const Value& data) override;
 
-    // What a finished check means against the app's own version.
-    static Verdict verdict(const RQVersion& request, std::string_view localVersion);
-    // Compares dotted versions by their numeric parts (1.10 is newer than 1.9; missing
-    // parts count as 0): negative, zero or positive.
-    static int compareVersions(std::string_view a, std::string_view b);
+    // What a finished check means against the app's own version; versions compare by
+    // their numeric parts, so 1.10 is newer than 1.9.
+    static Verdict verdict(const RQVersion& request);
 
     static void checkVersion();
     static void setPrompt(Prompt prompt);

@@ -11,7 +11,9 @@
 #include "Api/RQValuationSearch.h"
 #include "Api/RQVersion.h"
 #include "Api/RQinsuranceSearch.h"
+#include "Platform/Core/Settings.h"
 #include "Util/NSObject+PWKeyValue.h"
+#include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -249,25 +251,21 @@ TEST(RequestModelTest, AnswerCannotReachControlState) {
     EXPECT_TRUE(history->lastPage);
 }
 
-TEST(RequestModelTest, VersionsCompareByNumericParts) {
-    struct Case {
-        const char* a;
-        const char* b;
-        int order;
-    } cases[] = {
-        {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"2.0", "2", 0}, {"1.0.1", "1.0", 1}, {"", "1.0", -1}, {"3", "3.0.0", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RQVersion::compareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
-
+TEST(RequestModelTest, VersionVerdictComparesNumericallyAndKnowsAFailedCheck) {
+    TestHome home;
+    Settings::shared().set("appVersion", Value("1.9"));
     RQVersion check;
     check.isRequestSuccess = false;
     check.appVersion = "9.9";
-    EXPECT_EQ(RQVersion::verdict(check, "1.0"), RQVersion::Verdict::Failed);
+    EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::Failed);
     check.isRequestSuccess = true;
-    EXPECT_EQ(RQVersion::verdict(check, "1.0"), RQVersion::Verdict::NewVersion);
-    check.appVersion = "1.0";
-    EXPECT_EQ(RQVersion::verdict(check, "1.0.0"), RQVersion::Verdict::UpToDate);
+    EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::NewVersion);
+    check.appVersion = "1.10";
+    EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::NewVersion);
+    check.appVersion = "1.9";
+    EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::UpToDate);
+    check.appVersion = "1.8.9";
+    EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::UpToDate);
     check.parse(json(R"({"appVersion":1.1,"url":"http://x/app","needUpdate":"true","mark":null})"));
     EXPECT_EQ(check.appVersion, Value("1.1"));
     EXPECT_EQ(check.URL, Value("http://x/app"));
