@@ -10,7 +10,7 @@
 // BaseInfo is one labelled row of an insurance report. A group without rows shows a
 // placeholder row instead, which is the only row with noData set.
 class BaseInfo {
-public:
+  public:
     Value name;
     Value showKey;
     Value showValue;

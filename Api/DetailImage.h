@@ -7,7 +7,7 @@
 // full-size image and the server's bookkeeping about it, as the report's "images"
 // entries carry them.
 class DetailImage {
-public:
+  public:
     Value isValid;
     Value path;
     Value Id;

@@ -36,23 +36,24 @@ void RQBalance::updateBalance(Block block) {
 void RQBalance::refresh() {
     m_refreshing = true;
     std::weak_ptr<RQBalance> weak = std::static_pointer_cast<RQBalance>(shared_from_this());
-    startPostWithBlock([weak](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto callers = std::move(self->m_running);
-        self->m_running.clear();
-        self->m_refreshing = false;
-        if (!self->m_waiting.empty()) {
-            self->m_running = std::move(self->m_waiting);
-            self->m_waiting.clear();
-            self->refresh();
-        }
-        for (auto& caller : callers) {
-            if (caller)
-                caller(self);
-        }
-    });
+    startPostWithBlock(
+        [weak](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto callers = std::move(self->m_running);
+            self->m_running.clear();
+            self->m_refreshing = false;
+            if (!self->m_waiting.empty()) {
+                self->m_running = std::move(self->m_waiting);
+                self->m_waiting.clear();
+                self->refresh();
+            }
+            for (auto& caller : callers) {
+                if (caller)
+                    caller(self);
+            }
+        });
 }
 
 void RQBalance::didStopWithoutCompletion() {

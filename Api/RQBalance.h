@@ -15,7 +15,7 @@ class User;
 // asked, and every caller's block runs exactly once (never after a session expiry).
 // Main thread only.
 class RQBalance : public RQBase {
-public:
+  public:
     using Block = std::function<void(const std::shared_ptr<RQBalance>& request)>;
 
     // The stored user with the refreshed balance (nothing reads it).
@@ -30,10 +30,10 @@ public:
     void prepare() override;
     void parse(const Value& data) override;
 
-protected:
+  protected:
     void didStopWithoutCompletion() override;
 
-private:
+  private:
     void refresh();
 
     std::vector<Block> m_running;

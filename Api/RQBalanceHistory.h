@@ -9,7 +9,7 @@
 // and is also the record of one movement. The balance screen reuses one object for
 // every page; `list` changes only with a successful page.
 class RQBalanceHistory : public RQBase {
-public:
+  public:
     int32_t page = 0;
     Value Id;
     Value name;

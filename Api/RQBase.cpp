@@ -21,7 +21,8 @@ uint64_t g_endedSessions = 0;
 
 void askApplicationToLogOut() {
     auto application = UIApplication::sharedApplication();
-    auto handler = application ? std::dynamic_pointer_cast<SessionDelegate>(application->delegate()) : nullptr;
+    auto handler =
+        application ? std::dynamic_pointer_cast<SessionDelegate>(application->delegate()) : nullptr;
     if (handler)
         handler->loginOut();
 }
@@ -34,7 +35,9 @@ std::string textOf(const Value& value) {
 
 } // namespace
 
-RQBase::RQBase() : request(std::make_shared<OVHTTPRequest>()) { request->setParseJson(false); }
+RQBase::RQBase() : request(std::make_shared<OVHTTPRequest>()) {
+    request->setParseJson(false);
+}
 
 RQBase::~RQBase() {
     // A request freed while its call runs must not be called back any more.
@@ -114,9 +117,13 @@ void RQBase::cancel() {
     auto keep = std::move(m_keepAlive);
 }
 
-void RQBase::setValue(const Value& value, const std::string& field) { setPostValue(value, field); }
+void RQBase::setValue(const Value& value, const std::string& field) {
+    setPostValue(value, field);
+}
 
-void RQBase::setPostValue(const Value& value, const std::string& field) { requestParams.set(field, textOf(value)); }
+void RQBase::setPostValue(const Value& value, const std::string& field) {
+    requestParams.set(field, textOf(value));
+}
 
 void RQBase::setImage(const std::shared_ptr<UIImage>& image, const std::string& field) {
     if (!image)
@@ -140,7 +147,8 @@ void RQBase::setGetValue(const Value& value, const std::string& field) {
 }
 
 void RQBase::cacheUnderPathWith(const Value& value) {
-    cachePathLastComponents = ResponseCache::urlPath(requestUrlStr) + ResponseCache::percentEncode(textOf(value));
+    cachePathLastComponents =
+        ResponseCache::urlPath(requestUrlStr) + ResponseCache::percentEncode(textOf(value));
 }
 
 void RQBase::prepare() {
@@ -284,9 +292,11 @@ void RQBase::complete(const std::optional<Error>& error) {
 }
 
 std::optional<std::filesystem::path> RQBase::cachePath() const {
-    std::string components = cachePathLastComponents ? *cachePathLastComponents : ResponseCache::urlPath(requestUrlStr);
+    std::string components =
+        cachePathLastComponents ? *cachePathLastComponents : ResponseCache::urlPath(requestUrlStr);
     auto user = User::currentUser();
-    return ResponseCache::filePath(Paths::cachesDirectory(), components, user ? user->idText() : std::string());
+    return ResponseCache::filePath(Paths::cachesDirectory(), components,
+                                   user ? user->idText() : std::string());
 }
 
 bool RQBase::getCache() {
@@ -301,7 +311,9 @@ bool RQBase::getCache() {
     return true;
 }
 
-std::optional<Value::Bytes> RQBase::getCache(const std::filesystem::path& path) { return ResponseCache::read(path); }
+std::optional<Value::Bytes> RQBase::getCache(const std::filesystem::path& path) {
+    return ResponseCache::read(path);
+}
 
 void RQBase::clearCache() {
     if (auto path = cachePath()) {

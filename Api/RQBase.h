@@ -20,7 +20,7 @@ class UIImage;
 
 // The optional receiver of a request started with a delegate instead of a block.
 class RQBaseDelegate {
-public:
+  public:
     virtual ~RQBaseDelegate() = default;
     virtual void onRQStart(RQBase&) {}
     virtual void onRQComplete(RQBase&, const std::optional<Error>&) {}
@@ -45,9 +45,10 @@ public:
 //   application's delegate to log out, once for all the calls that were running under
 //   the session that ended.
 class RQBase : public OVHTTPRequestDelegate, public std::enable_shared_from_this<RQBase> {
-public:
-    using CompleteBlock = std::function<void(const std::shared_ptr<RQBase>& request, const std::optional<Error>& error,
-                                             const std::shared_ptr<void>& sender)>;
+  public:
+    using CompleteBlock =
+        std::function<void(const std::shared_ptr<RQBase>& request, const std::optional<Error>& error,
+                           const std::shared_ptr<void>& sender)>;
 
     RQBase();
     ~RQBase() override;
@@ -132,7 +133,7 @@ public:
     // and the fuzz target, which feeds answers without a network).
     void handleAnswer(const Value::Bytes& body);
 
-protected:
+  protected:
     // Whether the call carries the header "isFromAppstore" (the two log-in calls).
     virtual bool sendsAppstoreHeader() const { return false; }
     // Runs once the envelope has been judged, before the completion, on success and on
@@ -141,7 +142,7 @@ protected:
     // Runs when a started call ends without its completion: a session expiry or cancel().
     virtual void didStopWithoutCompletion() {}
 
-private:
+  private:
     void start(bool post);
     void failWith(const Error& error);
     void handleEnvelope(const Value& answer);

@@ -7,7 +7,7 @@
 // valuation (requestType 1) the makes, the series of a make or the models of a series.
 // The rows stay in `data`; the picker builds its records from them.
 class RQCarBrand : public RQBase {
-public:
+  public:
     int32_t requestType = 0;
     int32_t selectType = 0;
     Value brandId;

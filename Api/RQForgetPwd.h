@@ -4,7 +4,7 @@
 
 // RQForgetPwd sets a new password with an SMS code ("user/forgetPassword").
 class RQForgetPwd : public RQBase {
-public:
+  public:
     Value password;
     Value capctha;
     Value phoneNo;

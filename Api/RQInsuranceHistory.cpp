@@ -19,26 +19,26 @@ void RQInsuranceHistory::parse(const Value& data) {
 }
 
 const PropertyTable<RQBase>& RQInsuranceHistory::propertyTable() const {
-    static const PropertyTable<RQBase> table(RQBase::propertyTable(),
-                                             {
-                                                 {"mark", &RQInsuranceHistory::mark},
-                                                 {"Id", &RQInsuranceHistory::Id},
-                                                 {"companyId", &RQInsuranceHistory::companyId},
-                                                 {"policyNo", &RQInsuranceHistory::policyNo},
-                                                 {"identification", &RQInsuranceHistory::identification},
-                                                 {"userId", &RQInsuranceHistory::userId},
-                                                 {"insuranceId", &RQInsuranceHistory::insuranceId},
-                                                 {"createTime", &RQInsuranceHistory::createTime},
-                                                 {"updateTime", &RQInsuranceHistory::updateTime},
-                                                 {"status", &RQInsuranceHistory::status},
-                                                 {"failReason", &RQInsuranceHistory::failReason},
-                                                 {"carNo", &RQInsuranceHistory::carNo},
-                                                 {"accidentNum", &RQInsuranceHistory::accidentNum},
-                                                 {"companyName", &RQInsuranceHistory::companyName},
-                                                 {"fullName", &RQInsuranceHistory::fullName},
-                                                 {"simpleName", &RQInsuranceHistory::simpleName},
-                                                 {"appUserDisplayName", &RQInsuranceHistory::appUserDisplayName},
-                                                 {"list", &RQInsuranceHistory::list},
-                                             });
+    static const PropertyTable<RQBase> table(
+        RQBase::propertyTable(), {
+                                     {"mark", &RQInsuranceHistory::mark},
+                                     {"Id", &RQInsuranceHistory::Id},
+                                     {"companyId", &RQInsuranceHistory::companyId},
+                                     {"policyNo", &RQInsuranceHistory::policyNo},
+                                     {"identification", &RQInsuranceHistory::identification},
+                                     {"userId", &RQInsuranceHistory::userId},
+                                     {"insuranceId", &RQInsuranceHistory::insuranceId},
+                                     {"createTime", &RQInsuranceHistory::createTime},
+                                     {"updateTime", &RQInsuranceHistory::updateTime},
+                                     {"status", &RQInsuranceHistory::status},
+                                     {"failReason", &RQInsuranceHistory::failReason},
+                                     {"carNo", &RQInsuranceHistory::carNo},
+                                     {"accidentNum", &RQInsuranceHistory::accidentNum},
+                                     {"companyName", &RQInsuranceHistory::companyName},
+                                     {"fullName", &RQInsuranceHistory::fullName},
+                                     {"simpleName", &RQInsuranceHistory::simpleName},
+                                     {"appUserDisplayName", &RQInsuranceHistory::appUserDisplayName},
+                                     {"list", &RQInsuranceHistory::list},
+                                 });
     return table;
 }

@@ -8,7 +8,7 @@
 // RQInsuranceHistory lists the user's insurance queries ("insurance/history",
 // optionally searched by a keyword in `mark`) and is also the record of one query.
 class RQInsuranceHistory : public RQBase {
-public:
+  public:
     int32_t pageNo = 0;
     // On the request, the search keyword; on a row, the remark given with the query.
     Value mark;

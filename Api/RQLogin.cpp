@@ -4,8 +4,8 @@
 #include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Core/Settings.h"
-#include "Util/UIDevice+Orvel.h"
 #include "Util/NSObject+PWKeyValue.h"
+#include "Util/UIDevice+Orvel.h"
 
 Value RQLogin::storedRegId() {
     Value stored = Preferences::standard().objectForKey("k_regId");

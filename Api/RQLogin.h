@@ -5,7 +5,7 @@
 // RQLogin logs in by phone number and password ("user/login") or again by the stored
 // token ("user/loginByToken"), and on success stores the user the server answers with.
 class RQLogin : public RQBase {
-public:
+  public:
     bool isAutoLogin = false;
     Value phoneNo;
     Value password;
@@ -44,6 +44,6 @@ public:
     // The push registration id stored by the push client, as log-in and registration send it.
     static Value storedRegId();
 
-protected:
+  protected:
     bool sendsAppstoreHeader() const override { return true; }
 };

@@ -10,7 +10,7 @@ class UIImage;
 // photo ("maintenance/createOrder", multipart). The answer's data is the new order's
 // number; an answer whose message is "false" means the balance is too low.
 class RQMaintenanceCreateOrder : public RQBase {
-public:
+  public:
     Value brandId;
     Value mark;
     std::shared_ptr<UIImage> images;
@@ -21,6 +21,6 @@ public:
     void prepare() override;
     void parse(const Value& data) override;
 
-protected:
+  protected:
     void didJudgeEnvelope() override;
 };

@@ -4,7 +4,7 @@
 
 // RQMaintenanceDelete deletes orders by their numbers joined by "," ("maintenance/delete").
 class RQMaintenanceDelete : public RQBase {
-public:
+  public:
     Value orderNos;
 
     void prepare() override;

@@ -11,7 +11,7 @@
 // report id (detailType 1, "maintenance/getCjdReport") or the native report by order
 // number ("maintenance/detail") with its photos.
 class RQMaintenanceDetail : public RQBase {
-public:
+  public:
     Value orderNo;
     Value cjdId;
     int32_t detailType = 0;

@@ -3,7 +3,9 @@
 #include "Util/NSObject+PWKeyValue.h"
 
 namespace {
-bool inProgress(int32_t status) { return status >= 1 && status <= 3; }
+bool inProgress(int32_t status) {
+    return status >= 1 && status <= 3;
+}
 } // namespace
 
 std::optional<std::string> RQMaintenanceHistory::statusString() const {

@@ -13,7 +13,7 @@
 //
 // States: -1 failed, 0 awaiting payment, 1 to 3 in progress, 4 done.
 class RQMaintenanceHistory : public RQBase {
-public:
+  public:
     using Rows = std::vector<std::shared_ptr<RQMaintenanceHistory>>;
 
     // Result of a list call: every order, in the server's order.

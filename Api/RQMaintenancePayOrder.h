@@ -5,7 +5,7 @@
 // RQMaintenancePayOrder pays one order from the balance ("maintenance/pay"); a
 // successful payment refreshes the stored balance.
 class RQMaintenancePayOrder : public RQBase {
-public:
+  public:
     Value orderNo;
 
     void prepare() override;

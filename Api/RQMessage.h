@@ -7,7 +7,7 @@
 // RQMessage lists the user's notices ("noticeMsg/listNotice") and is also the record of
 // one notice. The list stays in `data`; the notice screen builds its records from it.
 class RQMessage : public RQBase {
-public:
+  public:
     Value Id;
     Value userId;
     Value regId;

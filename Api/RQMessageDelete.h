@@ -4,7 +4,7 @@
 
 // RQMessageDelete deletes notices by their ids joined by "," ("noticeMsg/delete").
 class RQMessageDelete : public RQBase {
-public:
+  public:
     Value ids;
 
     void prepare() override;

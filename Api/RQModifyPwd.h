@@ -4,7 +4,7 @@
 
 // RQModifyPwd changes the logged-in user's password ("user/updatePassword").
 class RQModifyPwd : public RQBase {
-public:
+  public:
     Value thePassword;
     Value theNewPassword;
 

@@ -28,14 +28,15 @@ void RQProvsCity::parse(const Value& data) {
 }
 
 const PropertyTable<RQBase>& RQProvsCity::propertyTable() const {
-    static const PropertyTable<RQBase> table(RQBase::propertyTable(), {
-                                                                          {"provId", &RQProvsCity::provId},
-                                                                          {"Id", &RQProvsCity::Id},
-                                                                          {"name", &RQProvsCity::name},
-                                                                          {"enabled", &RQProvsCity::enabled},
-                                                                          {"createTime", &RQProvsCity::createTime},
-                                                                          {"updateTime", &RQProvsCity::updateTime},
-                                                                          {"provName", &RQProvsCity::provName},
-                                                                      });
+    static const PropertyTable<RQBase> table(RQBase::propertyTable(),
+                                             {
+                                                 {"provId", &RQProvsCity::provId},
+                                                 {"Id", &RQProvsCity::Id},
+                                                 {"name", &RQProvsCity::name},
+                                                 {"enabled", &RQProvsCity::enabled},
+                                                 {"createTime", &RQProvsCity::createTime},
+                                                 {"updateTime", &RQProvsCity::updateTime},
+                                                 {"provName", &RQProvsCity::provName},
+                                             });
     return table;
 }

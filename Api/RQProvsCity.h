@@ -10,7 +10,7 @@
 // or the cities of one province (requestType 1, "che300/getCities") and is also the
 // record of one row. The four municipalities have no city level.
 class RQProvsCity : public RQBase {
-public:
+  public:
     int32_t requestType = 0;
     // The province whose cities are listed; also a row field of the same name.
     Value provId;

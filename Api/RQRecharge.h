@@ -6,7 +6,7 @@
 // and receives its number; the payment clients then read amount, number, title and
 // description from it. rechargeType: 1 WeChat Pay, 2 Alipay (sent as "type").
 class RQRecharge : public RQBase {
-public:
+  public:
     float money = 0;
     int32_t type = 0;
     Value mark;

@@ -20,10 +20,11 @@ void RQRegister::prepare() {
 }
 
 const PropertyTable<RQBase>& RQRegister::propertyTable() const {
-    static const PropertyTable<RQBase> table(RQBase::propertyTable(), {
-                                                                          {"appType", &RQRegister::appType},
-                                                                          {"appVersion", &RQRegister::appVersion},
-                                                                          {"appModel", &RQRegister::appModel},
-                                                                      });
+    static const PropertyTable<RQBase> table(RQBase::propertyTable(),
+                                             {
+                                                 {"appType", &RQRegister::appType},
+                                                 {"appVersion", &RQRegister::appVersion},
+                                                 {"appModel", &RQRegister::appModel},
+                                             });
     return table;
 }

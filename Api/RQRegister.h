@@ -4,7 +4,7 @@
 
 // RQRegister signs a new user up with phone number, password and SMS code ("user/register").
 class RQRegister : public RQBase {
-public:
+  public:
     Value phoneNo;
     Value password;
     Value capctha;

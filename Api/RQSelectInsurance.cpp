@@ -16,22 +16,22 @@ void RQSelectInsurance::parse(const Value& data) {
 }
 
 const PropertyTable<RQBase>& RQSelectInsurance::propertyTable() const {
-    static const PropertyTable<RQBase> table(RQBase::propertyTable(),
-                                             {
-                                                 {"Id", &RQSelectInsurance::Id},
-                                                 {"code", &RQSelectInsurance::code},
-                                                 {"simpleName", &RQSelectInsurance::simpleName},
-                                                 {"fullName", &RQSelectInsurance::fullName},
-                                                 {"companyUrl", &RQSelectInsurance::companyUrl},
-                                                 {"isManualCapctha", &RQSelectInsurance::isManualCapctha},
-                                                 {"captchaLength", &RQSelectInsurance::captchaLength},
-                                                 {"isBinaryCaptcha", &RQSelectInsurance::isBinaryCaptcha},
-                                                 {"isGrayCaptcha", &RQSelectInsurance::isGrayCaptcha},
-                                                 {"capcthaErasureBorder", &RQSelectInsurance::capcthaErasureBorder},
-                                                 {"createTime", &RQSelectInsurance::createTime},
-                                                 {"updateTime", &RQSelectInsurance::updateTime},
-                                                 {"isValid", &RQSelectInsurance::isValid},
-                                                 {"level", &RQSelectInsurance::level},
-                                             });
+    static const PropertyTable<RQBase> table(
+        RQBase::propertyTable(), {
+                                     {"Id", &RQSelectInsurance::Id},
+                                     {"code", &RQSelectInsurance::code},
+                                     {"simpleName", &RQSelectInsurance::simpleName},
+                                     {"fullName", &RQSelectInsurance::fullName},
+                                     {"companyUrl", &RQSelectInsurance::companyUrl},
+                                     {"isManualCapctha", &RQSelectInsurance::isManualCapctha},
+                                     {"captchaLength", &RQSelectInsurance::captchaLength},
+                                     {"isBinaryCaptcha", &RQSelectInsurance::isBinaryCaptcha},
+                                     {"isGrayCaptcha", &RQSelectInsurance::isGrayCaptcha},
+                                     {"capcthaErasureBorder", &RQSelectInsurance::capcthaErasureBorder},
+                                     {"createTime", &RQSelectInsurance::createTime},
+                                     {"updateTime", &RQSelectInsurance::updateTime},
+                                     {"isValid", &RQSelectInsurance::isValid},
+                                     {"level", &RQSelectInsurance::level},
+                                 });
     return table;
 }

@@ -7,7 +7,7 @@
 
 // RQSelectInsurance lists the insurers ("company/listAll") and is also the record of one insurer.
 class RQSelectInsurance : public RQBase {
-public:
+  public:
     std::vector<std::shared_ptr<RQSelectInsurance>> insurances;
     Value Id;
     Value code;

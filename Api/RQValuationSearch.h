@@ -11,7 +11,7 @@
 // sent as "modelName"), and is also the record of one valuation. A new valuation's
 // answer is mapped onto the request itself, which then is the new record.
 class RQValuationSearch : public RQBase {
-public:
+  public:
     int32_t requestType = 0;
     // Registration month as stored ("yyyy-MM"); regDateDisplay() is how it is shown.
     Value regDate;

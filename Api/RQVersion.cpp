@@ -4,7 +4,6 @@
 #include "Util/NSBundle+Orvel.h"
 #include "Util/NSDictionary+Convenient.h"
 
-
 namespace {
 RQVersion::Prompt& promptSlot() {
     static RQVersion::Prompt prompt;
@@ -39,7 +38,9 @@ RQVersion::Verdict RQVersion::verdict(const RQVersion& request) {
     return Orvel::isNewVersion(request.appVersion.str()) ? Verdict::NewVersion : Verdict::UpToDate;
 }
 
-void RQVersion::setPrompt(Prompt prompt) { promptSlot() = std::move(prompt); }
+void RQVersion::setPrompt(Prompt prompt) {
+    promptSlot() = std::move(prompt);
+}
 
 void RQVersion::checkVersion() {
     RequestOverlays::dismissAll();

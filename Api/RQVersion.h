@@ -9,7 +9,7 @@
 // checkVersion() runs the whole check with its overlays and hands the outcome to the
 // prompt that the alert code plugs in.
 class RQVersion : public RQBase {
-public:
+  public:
     Value appVersion;
     Value URL;
     Value mark;

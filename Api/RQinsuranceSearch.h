@@ -10,7 +10,7 @@
 // the report's five groups. After a success no group is empty: a group without rows
 // holds the placeholder row.
 class RQinsuranceSearch : public RQBase {
-public:
+  public:
     Value companyId;
     Value mark;
     Value policyNo;

@@ -7,9 +7,13 @@ RequestOverlays::Presenter& presenter() {
 }
 } // namespace
 
-void RequestOverlays::setPresenter(Presenter newPresenter) { presenter() = std::move(newPresenter); }
+void RequestOverlays::setPresenter(Presenter newPresenter) {
+    presenter() = std::move(newPresenter);
+}
 
-void RequestOverlays::reset() { presenter() = Presenter{}; }
+void RequestOverlays::reset() {
+    presenter() = Presenter{};
+}
 
 void RequestOverlays::showMessage(const std::string& text) {
     if (text.empty())

@@ -10,7 +10,7 @@
 //
 // Main thread only, like the overlays themselves.
 class RequestOverlays {
-public:
+  public:
     struct Presenter {
         // A transient message on the key window: no subtitle, dismissed by a touch or
         // after 1.5 seconds. Never called with an empty text.

@@ -11,8 +11,8 @@ std::string ResponseCache::percentEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {
@@ -33,7 +33,8 @@ std::string ResponseCache::urlPath(std::string_view url) {
             return std::string();
     }
     size_t end = url.find_first_of("?#", start);
-    return std::string(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(
+        url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 std::optional<std::filesystem::path> ResponseCache::filePath(const std::filesystem::path& cachesDirectory,
@@ -90,7 +91,9 @@ void ResponseCache::writeInBackground(std::filesystem::path file, Value::Bytes b
     });
 }
 
-int ResponseCache::pendingWrites() { return g_pendingWrites.load(); }
+int ResponseCache::pendingWrites() {
+    return g_pendingWrites.load();
+}
 
 std::optional<Value::Bytes> ResponseCache::read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -15,7 +15,7 @@
 // Files are written on a background queue from a private copy of the bytes; a file
 // that cannot be written is skipped without a message, since nothing depends on it.
 class ResponseCache {
-public:
+  public:
     // Every byte other than letters, digits and "-", ".", "_", "~" as %XX (UTF-8).
     static std::string percentEncode(std::string_view text);
 
@@ -26,7 +26,8 @@ public:
     // become folders; ".." segments are refused (nothing), as is anything that would
     // land outside the caches folder.
     static std::optional<std::filesystem::path> filePath(const std::filesystem::path& cachesDirectory,
-                                                         std::string_view components, std::string_view userId);
+                                                         std::string_view components,
+                                                         std::string_view userId);
 
     // Writes the bytes to the file in the background, replacing an earlier file.
     static void writeInBackground(std::filesystem::path file, Value::Bytes bytes);

@@ -41,15 +41,25 @@ const PropertyTable<User>& User::propertyTable() {
     return table;
 }
 
-std::string User::recordKey(const std::string& userId) { return "k_currentUser_" + userId; }
+std::string User::recordKey(const std::string& userId) {
+    return "k_currentUser_" + userId;
+}
 
-std::string User::unreadCountKey(const std::string& userId) { return "UnReadMeaasgeCountKey" + userId; }
+std::string User::unreadCountKey(const std::string& userId) {
+    return "UnReadMeaasgeCountKey" + userId;
+}
 
-std::string User::tokenAccount(const std::string& userId) { return "session-token." + userId; }
+std::string User::tokenAccount(const std::string& userId) {
+    return "session-token." + userId;
+}
 
-std::string User::idText() const { return Id.str().value_or(std::string()); }
+std::string User::idText() const {
+    return Id.str().value_or(std::string());
+}
 
-std::string User::tokenText() const { return token.str().value_or(std::string()); }
+std::string User::tokenText() const {
+    return token.str().value_or(std::string());
+}
 
 std::string User::currentUserId() {
     return Preferences::standard().objectForKey(CurrentUserIdKey).str().value_or(std::string());
@@ -96,7 +106,9 @@ bool User::isNeedAutoLogin() {
     return user && !user->tokenText().empty();
 }
 
-bool User::isLogined() const { return isNeedAutoLogin(); }
+bool User::isLogined() const {
+    return isNeedAutoLogin();
+}
 
 void User::loginOut() {
     std::string userId = currentUserId();

@@ -16,7 +16,7 @@
 // id; the password is never stored anywhere. The unread-notice count is kept per user
 // under "UnReadMeaasgeCountKey<id>". Main thread only.
 class User {
-public:
+  public:
     Value displayName;
     Value phoneNo;
     Value weixinNo;

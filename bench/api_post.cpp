@@ -34,8 +34,8 @@ struct World {
         login->phoneNo = demo.phoneNo;
         login->password = demo.password;
         bool done = false;
-        login->startPostWithBlock(
-            [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) { done = true; });
+        login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                      const std::shared_ptr<void>&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
         token = User::currentUser() ? User::currentUser()->tokenText() : std::string();
     }
@@ -57,8 +57,8 @@ void BM_PostThroughRQBase(benchmark::State& state) {
         auto request = std::make_shared<RQBalanceHistory>();
         request->page = 1;
         bool done = false;
-        request->startPostWithBlock(
-            [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) { done = true; });
+        request->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                        const std::shared_ptr<void>&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
         if (!request->isRequestSuccess || request->list.empty())
             state.SkipWithError("the call failed");
@@ -91,7 +91,7 @@ BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Prints as usual and remembers each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)

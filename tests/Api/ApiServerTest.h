@@ -24,11 +24,11 @@
 // pointing at it, overlays that record what they are asked to show, and an
 // application delegate that records log-outs.
 class ApiServerTest : public ::testing::Test {
-protected:
+  protected:
     // The application delegate the tests install: it records log-outs and, like the
     // app's own, removes the stored user.
     class RecordingAppDelegate : public UIApplicationDelegate, public SessionDelegate {
-    public:
+      public:
         void loginOut() override {
             ++loginOuts;
             User::loginOut();
@@ -72,7 +72,8 @@ protected:
 
     // Starts the request and runs the loop until its completion has run (or, failing
     // that, `timeout` seconds pass); the outcome tells whether it ran.
-    template <class T> Outcome start(const std::shared_ptr<T>& request, bool get = false, double timeout = 10) {
+    template <class T>
+    Outcome start(const std::shared_ptr<T>& request, bool get = false, double timeout = 10) {
         auto outcome = std::make_shared<Outcome>();
         auto block = [outcome](const std::shared_ptr<RQBase>&, const std::optional<Error>& error,
                                const std::shared_ptr<void>&) {

@@ -3,9 +3,9 @@
 #include "Api/RQMessage.h"
 #include "Api/RQSelectInsurance.h"
 #include "Platform/Core/Paths.h"
+#include "Platform/Graphics/UIImage.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/NetworkActivity.h"
-#include "Platform/Graphics/UIImage.h"
 #include "tests/Api/ApiServerTest.h"
 
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A request class that records what reaches parse(), and whose answers are cached.
 class ProbeRequest : public RQBase {
-public:
+  public:
     void prepare() override {
         requestUrlStr = apiURL("company/listAll");
         isNeedCatheHistory = true;
@@ -34,12 +34,12 @@ public:
 };
 
 class RQBaseTest : public ApiServerTest {
-protected:
+  protected:
     bool anyCacheFile() {
         fs::path caches = Paths::cachesDirectory();
         std::error_code ignored;
-        for (auto it = fs::recursive_directory_iterator(caches, ignored); it != fs::recursive_directory_iterator();
-             ++it) {
+        for (auto it = fs::recursive_directory_iterator(caches, ignored);
+             it != fs::recursive_directory_iterator(); ++it) {
             if (it->is_regular_file())
                 return true;
         }
@@ -63,19 +63,54 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
     } cases[] = {
         {"code 0 alone", {Kind::CustomEnvelope, R"({"code":0})"}, true, true, 0, {}, 0, false, false},
         {"code 0 with false", {Kind::MsgFalse}, true, false, 0, {"false"}, 0, false, false},
-        {"code as text", {Kind::CustomEnvelope, R"({"code":"0","msg":"成功","data":[{"id":"1"}]})"}, true, true, 0,
-         {"成功"}, 1, false, true},
-        {"no code", {Kind::CustomEnvelope, R"({"msg":"success","data":{"x":1}})"}, true, true, 0, {"success"}, 1,
-         false, true},
-        {"empty list", {Kind::CustomEnvelope, R"({"code":0,"msg":"查询成功","data":{"list":[]}})"}, true, true, 0,
-         {"查询成功"}, 1, false, false},
+        {"code as text",
+         {Kind::CustomEnvelope, R"({"code":"0","msg":"成功","data":[{"id":"1"}]})"},
+         true,
+         true,
+         0,
+         {"成功"},
+         1,
+         false,
+         true},
+        {"no code",
+         {Kind::CustomEnvelope, R"({"msg":"success","data":{"x":1}})"},
+         true,
+         true,
+         0,
+         {"success"},
+         1,
+         false,
+         true},
+        {"empty list",
+         {Kind::CustomEnvelope, R"({"code":0,"msg":"查询成功","data":{"list":[]}})"},
+         true,
+         true,
+         0,
+         {"查询成功"},
+         1,
+         false,
+         false},
         {"top-level array", {Kind::JsonArray}, true, false, -1, {}, 1, false, false},
         {"html 500", {Kind::Html500}, true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
         {"not json", {Kind::NotJson}, true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
-        {"-4 other text", {Kind::CustomEnvelope, R"({"code":-4,"msg":"参数错误"})"}, true, false, -4, {"参数错误"},
-         0, false, false},
-        {"failure with data", {Kind::CustomEnvelope, R"({"code":3,"msg":"失败了","data":[1]})"}, true, false, 3,
-         {"失败了"}, 0, false, false},
+        {"-4 other text",
+         {Kind::CustomEnvelope, R"({"code":-4,"msg":"参数错误"})"},
+         true,
+         false,
+         -4,
+         {"参数错误"},
+         0,
+         false,
+         false},
+        {"failure with data",
+         {Kind::CustomEnvelope, R"({"code":3,"msg":"失败了","data":[1]})"},
+         true,
+         false,
+         3,
+         {"失败了"},
+         0,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,15 +163,15 @@ TEST_F(RQBaseTest, SessionExpiryLogsOutOnceAndCompletesNothing) {
     server->failNext("maintenance/history", {StandInFault::Kind::SessionExpired});
     server->failNext("noticeMsg/listNotice", {StandInFault::Kind::SessionExpired});
     int completions = 0;
-    auto count = [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) {
-        ++completions;
-    };
+    auto count = [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                     const std::shared_ptr<void>&) { ++completions; };
     std::make_shared<ProbeRequest>()->startPostWithBlock(count);
     std::make_shared<RQMaintenanceHistory>()->startPostWithBlock(count);
     std::make_shared<RQMessage>()->startPostWithBlock(count);
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] {
-            return server->received("company/listAll").size() + server->received("maintenance/history").size() +
+            return server->received("company/listAll").size() +
+                       server->received("maintenance/history").size() +
                        server->received("noticeMsg/listNotice").size() ==
                    3;
         },
@@ -189,9 +224,10 @@ TEST_F(RQBaseTest, ACancelledRequestNeverCompletesAndIsReleased) {
     {
         auto request = std::make_shared<RQMaintenanceHistory>();
         weak = request;
-        request->startPostWithBlock(
-            [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) { ran = true; });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
+        request->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                        const std::shared_ptr<void>&) { ran = true; });
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
         request->cancel();
     }
     EXPECT_TRUE(weak.expired());
@@ -208,11 +244,14 @@ TEST_F(RQBaseTest, OverlappingCallsKeepTheActivityIndicatorOnUntilTheLastEnds) {
     auto slow = std::make_shared<RQMaintenanceHistory>();
     auto quick = std::make_shared<RQMessage>();
     slow->startPostWithBlock({});
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
     EXPECT_EQ(NetworkActivity::runningTransfers(), 1);
     auto outcome = start(quick);
     ASSERT_TRUE(outcome.completed);
+    // The first call to end must not switch the indicator off under the one still running.
     EXPECT_TRUE(NetworkActivity::isActive());
+    EXPECT_TRUE(UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible());
     server->releaseHeld();
     ASSERT_TRUE(RunLoop::main().runUntil([] { return !NetworkActivity::isActive(); }, 10));
 }

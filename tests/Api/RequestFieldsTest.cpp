@@ -36,7 +36,7 @@ namespace {
 using Fields = StandInFields;
 
 class RequestFieldsTest : public ApiServerTest {
-protected:
+  protected:
     // The fields as sent, with the session token replaced by a marker so the tables
     // can name where it goes.
     Fields sent(const std::string& path) {
@@ -233,7 +233,8 @@ TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     EXPECT_TRUE(pay->isRequestSuccess) << pay->msg.value_or("");
     EXPECT_EQ(messages, (std::vector<std::string>{"支付成功"}));
     // The payment refreshes the stored balance through the shared balance request.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server->lastReceived("user/loginByToken").has_value(); }, 10));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return server->lastReceived("user/loginByToken").has_value(); }, 10));
     ASSERT_TRUE(RunLoop::main().runUntil([] { return User::currentUser()->remainMoney < 110; }, 10));
 
     auto history = std::make_shared<RQMaintenanceHistory>();
@@ -257,7 +258,8 @@ TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     auto remove = std::make_shared<RQMaintenanceDelete>();
     remove->orderNos = "M20150315090000345678";
     ASSERT_TRUE(start(remove).completed);
-    EXPECT_EQ(sent("maintenance/delete"), (Fields{{"orderNos", "M20150315090000345678"}, {"token", "<token>"}}));
+    EXPECT_EQ(sent("maintenance/delete"),
+              (Fields{{"orderNos", "M20150315090000345678"}, {"token", "<token>"}}));
     EXPECT_TRUE(remove->isRequestSuccess) << remove->msg.value_or("");
     EXPECT_EQ(messages.back(), "删除成功");
 }
@@ -267,7 +269,8 @@ TEST_F(RequestFieldsTest, ReportsLoadByOrderNumberOrExternalId) {
     auto native = std::make_shared<RQMaintenanceDetail>();
     native->orderNo = "M20150310101500123456";
     ASSERT_TRUE(start(native).completed);
-    EXPECT_EQ(sent("maintenance/detail"), (Fields{{"orderNo", "M20150310101500123456"}, {"token", "<token>"}}));
+    EXPECT_EQ(sent("maintenance/detail"),
+              (Fields{{"orderNo", "M20150310101500123456"}, {"token", "<token>"}}));
     EXPECT_TRUE(native->isRequestSuccess) << native->msg.value_or("");
     EXPECT_EQ(native->originPaths.size(), native->images.size());
     EXPECT_EQ(native->smallPaths.size(), native->images.size());
@@ -318,7 +321,8 @@ TEST_F(RequestFieldsTest, InsuranceQueryReportHistoryAndDeletion) {
     stored->queryId = newest->Id;
     stored->mark = "";
     ASSERT_TRUE(start(stored).completed);
-    EXPECT_EQ(sent("insurance/detail"), (Fields{{"mark", ""}, {"queryId", *newest->Id.str()}, {"token", "<token>"}}));
+    EXPECT_EQ(sent("insurance/detail"),
+              (Fields{{"mark", ""}, {"queryId", *newest->Id.str()}, {"token", "<token>"}}));
     EXPECT_TRUE(stored->isRequestSuccess) << stored->msg.value_or("");
 
     auto keyword = std::make_shared<RQInsuranceHistory>();
@@ -348,14 +352,34 @@ TEST_F(RequestFieldsTest, CatalogueListsGoToTheirPathsAndCacheUnderTheirKeys) {
         const char* cacheName;
     } cases[] = {
         {0, 0, nullptr, nullptr, "carBrand/listForMaint", {}, "/api/carBrand/listForMaint"},
-        {0, 1, "1", nullptr, "carSerialGroup/listBrandIdForMaint", {{"brandId", "1"}},
+        {0,
+         1,
+         "1",
+         nullptr,
+         "carSerialGroup/listBrandIdForMaint",
+         {{"brandId", "1"}},
          "/api/carSerialGroup/listBrandIdForMaint1"},
-        {0, 2, "1", nullptr, "carSerialGroup/listBrandIdForMaint", {{"brandId", "1"}},
+        {0,
+         2,
+         "1",
+         nullptr,
+         "carSerialGroup/listBrandIdForMaint",
+         {{"brandId", "1"}},
          "/api/carSerialGroup/listBrandIdForMaint1"},
         {1, 0, nullptr, nullptr, "carBrand/listForChe300", {}, "/api/carBrand/listForChe300"},
-        {1, 1, "1", nullptr, "carSerial/listByBrandIdForChe300", {{"brandId", "1"}},
+        {1,
+         1,
+         "1",
+         nullptr,
+         "carSerial/listByBrandIdForChe300",
+         {{"brandId", "1"}},
          "/api/carSerial/listByBrandIdForChe3001"},
-        {1, 2, nullptr, "11", "carModel/listBySerialForChe300", {{"serialId", "11"}},
+        {1,
+         2,
+         nullptr,
+         "11",
+         "carModel/listBySerialForChe300",
+         {{"serialId", "11"}},
          "/api/carModel/listBySerialForChe30011"},
     };
     for (const auto& c : cases) {

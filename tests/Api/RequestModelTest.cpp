@@ -77,12 +77,9 @@ TEST(RequestModelTest, OrderStateTable) {
         std::optional<std::string> image;
         std::optional<Color> color;
     } cases[] = {
-        {-1, "查询失败", "icon_state_err", Color::LightGray},
-        {0, "待付款", "icon_state_ing", Color::Red},
-        {1, "查询中", "icon_state_ing", Color::Red},
-        {3, "查询中", "icon_state_ing", Color::Red},
-        {4, "查询成功", "icon_state_ok", Color::Green},
-        {7, std::nullopt, std::nullopt, std::nullopt},
+        {-1, "查询失败", "icon_state_err", Color::LightGray}, {0, "待付款", "icon_state_ing", Color::Red},
+        {1, "查询中", "icon_state_ing", Color::Red},          {3, "查询中", "icon_state_ing", Color::Red},
+        {4, "查询成功", "icon_state_ok", Color::Green},       {7, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -169,7 +166,8 @@ TEST(RequestModelTest, ListRowsAreBuiltInTheServersOrder) {
     EXPECT_EQ(insurance->insuranceList[1]->Id, Value("i2"));
 
     auto balance = std::make_shared<RQBalanceHistory>();
-    answer(*balance, json(R"({"list":[{"id":1,"money":"30.00","isPayout":1,"name":null},{"id":2},{"id":3}]})"));
+    answer(*balance,
+           json(R"({"list":[{"id":1,"money":"30.00","isPayout":1,"name":null},{"id":2},{"id":3}]})"));
     ASSERT_EQ(balance->list.size(), 3u);
     EXPECT_EQ(balance->list[0]->Id, Value(1));
     EXPECT_EQ(balance->list[0]->isPayout, 1);

@@ -1,5 +1,5 @@
-#include "Api/RQLogin.h"
 #include "Api/User.h"
+#include "Api/RQLogin.h"
 #include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Core/RunLoop.h"
@@ -12,7 +12,7 @@
 namespace {
 
 class UserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RunLoop::main().reset();
         home = std::make_unique<TestHome>();
@@ -84,7 +84,8 @@ TEST_F(UserTest, LoginOutRemovesRecordAndTokenButKeepsIdAndUnreadCount) {
 TEST_F(UserTest, UnreadCountDrivesTheFlag) {
     loginAnswer(R"({"id":5,"token":"t"})")->save();
     EXPECT_FALSE(User::hasUnreadMsg());
-    EXPECT_EQ(Preferences::standard().objectForKey("k_currentUser_5").get("isHasUnreadMessage"), Value(false));
+    EXPECT_EQ(Preferences::standard().objectForKey("k_currentUser_5").get("isHasUnreadMessage"),
+              Value(false));
 
     User::setHasUnreadMesage(true);
     User::setHasUnreadMesage(false);
