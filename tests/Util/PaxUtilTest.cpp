@@ -17,7 +17,8 @@ Value json(std::string_view text) {
 
 TEST(PaxUtilTest, ScriptLiteralsBecomeJson) {
     EXPECT_EQ(PaxUtil::changeJsonStringToTrueJsonString("{a:1,b:'x'}"), R"({"a":1,"b":"x"})");
-    EXPECT_EQ(PaxUtil::changeJsonStringToTrueJsonString("[{name:'车', n : 2}]"), R"([{"name":"车", "n": 2}])");
+    EXPECT_EQ(PaxUtil::changeJsonStringToTrueJsonString("[{name:'车', n : 2}]"),
+              R"([{"name":"车", "n": 2}])");
 }
 
 TEST(PaxUtilTest, JsonTextsDecodeWhateverTheirTopLevel) {
