@@ -64,8 +64,9 @@ class UIImage {
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::filesystem::path& path,
                                                             Error* error = nullptr);
     // An image shipped in the main bundle's resources. `name` may carry its extension; without one,
-    // ".png" is tried, then ".jpg" and ".gif". A "@2x" variant is preferred (scale 2)
-    // over the plain file (scale 1). Decoded images are kept for the next request.
+    // ".png" is tried, then ".jpg" and ".gif". The variant for the screen's scale
+    // (the "screenScale" setting: "@2x", "@3x" or the plain file) is preferred, then
+    // a finer one, then a coarser one. Decoded images are kept for the next request.
     static std::shared_ptr<UIImage> imageNamed(std::string_view name);
     static void clearNamedImageCache();
 

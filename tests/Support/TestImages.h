@@ -29,6 +29,7 @@ struct GifFrame {
     int delayCentiseconds = 0;
     int disposal = 0;          // giflib's DISPOSAL_UNSPECIFIED, DISPOSE_DO_NOT, ...
     int transparentIndex = -1; // -1: none
+    bool interlaced = false;   // rows stored in the four interlace passes
 };
 
 // A GIF89a of the given screen size with a global palette of up to 256 colours

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,12 @@ TEST_F(UIImageTest, NamedImagesPreferTheDoubleScaleFileAndAreKept) {
     auto photo = UIImage::imageNamed("photo");
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->size(), CGSizeMake(10, 4));
+
+    // On a screen of scale 1 the plain file wins.
+    TestHome home;
+    ASSERT_FALSE(Settings::shared().set("screenScale", 1));
+    UIImage::clearNamedImageCache();
+    EXPECT_EQ(UIImage::imageNamed("badge")->scale(), 1.0);
 }
 
 } // namespace
