@@ -1,4 +1,5 @@
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Core/Bundle.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "tests/Support/TestHome.h"
@@ -161,6 +162,8 @@ class ScratchResources {
     ScratchResources()
         : m_dir(std::filesystem::temp_directory_path() / ("korvane-images-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(m_dir);
+        // The settings' defaults are a resource too, and must still be found.
+        std::filesystem::copy_file(Bundle::main().resourcePath() / "Settings.json", m_dir / "Settings.json");
         ::setenv("KORVANE_RESOURCES", m_dir.c_str(), 1);
         UIImage::clearNamedImageCache();
     }
