@@ -105,9 +105,31 @@ class UIImage {
     // PNG of the first frame, with its alpha channel.
     std::optional<Value::Bytes> pngData(Error* error = nullptr) const;
 
+    // Cap insets mark the borders that keep their size when the image is drawn
+    // larger; the middle is tiled or stretched to fill. Images start without caps.
+    enum class ResizingMode { Tile, Stretch };
+    UIEdgeInsets capInsets() const { return m_capInsets; }
+    ResizingMode resizingMode() const { return m_resizingMode; }
+    // The same pixels with these caps (in points), tiling the middle unless told.
+    std::shared_ptr<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets,
+                                                         ResizingMode mode = ResizingMode::Tile) const;
+    // The older form: fixed left and top caps, the single column and row after them
+    // stretched, the rest the right and bottom caps. A cap of 0 stretches that way whole.
+    std::shared_ptr<UIImage> stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+    int leftCapWidth() const { return int(m_capInsets.left); }
+    int topCapHeight() const { return int(m_capInsets.top); }
+
+    // Paints the first frame into `rect` (in the context's user units, points): scaled
+    // to fill it, or with the caps kept and the middle tiled or stretched. Caps wider
+    // than the rectangle shrink in proportion.
+    void drawInRect(cairo_t* cr, CGRect rect, cairo_operator_t op = CAIRO_OPERATOR_OVER,
+                    cairo_filter_t filter = CAIRO_FILTER_GOOD) const;
+
     UIImage(std::vector<Frame> frames, double scale);
 
   private:
     std::vector<Frame> m_frames; // never empty
     double m_scale = 1.0;
+    UIEdgeInsets m_capInsets;
+    ResizingMode m_resizingMode = ResizingMode::Stretch;
 };
