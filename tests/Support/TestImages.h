@@ -3,6 +3,8 @@
 #include "Platform/Core/Value.h"
 #include "Platform/Graphics/UIImage.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +21,11 @@ std::shared_ptr<UIImage> solid(int width, int height, uint32_t pixel, double sca
 
 // A colourful, noisy picture that JPEG cannot squeeze much at high quality.
 std::shared_ptr<UIImage> noise(int width, int height);
+
+// One 8-bit channel of a 0xAARRGGBB word: shift 24 for alpha, 16, 8, 0 for colour.
+int channel(uint32_t pixel, int shift);
+// Pixels equal within `tolerance` on every channel, for lossy round trips.
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance);
 
 struct GifFrame {
     int left = 0;

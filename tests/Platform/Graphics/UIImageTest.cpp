@@ -13,18 +13,6 @@
 
 namespace {
 
-int channel(uint32_t pixel, int shift) {
-    return int((pixel >> shift) & 0xff);
-}
-
-// Pixels equal within `tolerance` on every channel, for lossy round trips.
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift : {24, 16, 8, 0})
-        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-    return ::testing::AssertionSuccess();
-}
-
 class UIImageTest : public ::testing::Test {
   protected:
     void TearDown() override { UIImage::setDecodeLimits({}); }
@@ -49,8 +37,8 @@ TEST_F(UIImageTest, JpegKeepsColoursAndDropsAlphaOverBlack) {
     auto image = TestImages::make(16, 16, [](int x, int) { return x < 8 ? 0xff3080c0u : 0x80400000u; });
     auto decoded = UIImage::imageWithData(*image->jpegData(1.0f));
     ASSERT_TRUE(decoded);
-    EXPECT_TRUE(near(decoded->pixelAt(2, 8), 0xff3080c0u, 4));
-    EXPECT_TRUE(near(decoded->pixelAt(13, 8), 0xff400000u, 4));
+    EXPECT_TRUE(TestImages::near(decoded->pixelAt(2, 8), 0xff3080c0u, 4));
+    EXPECT_TRUE(TestImages::near(decoded->pixelAt(13, 8), 0xff400000u, 4));
     // Qualities outside 0…1 are pinned, not rejected.
     EXPECT_TRUE(image->jpegData(-3.0f));
     EXPECT_TRUE(image->jpegData(7.0f));
@@ -67,7 +55,7 @@ TEST_F(UIImageTest, PngRoundTripKeepsTranslucentPixels) {
     ASSERT_TRUE(decoded);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_TRUE(near(decoded->pixelAt(x, y), image->pixelAt(x, y), 1)) << x << "," << y;
+            EXPECT_TRUE(TestImages::near(decoded->pixelAt(x, y), image->pixelAt(x, y), 1)) << x << "," << y;
 }
 
 TEST_F(UIImageTest, ScaleDividesThePixelSize) {
