@@ -88,3 +88,7 @@ Value::Bytes Base64::decodeString(std::string_view text) {
     out.resize(length);
     return out;
 }
+
+int Base64::alphabetIndex(uint8_t c) {
+    return c < 128 && Table[c] < 64 ? Table[c] : -1;
+}

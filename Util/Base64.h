@@ -23,4 +23,7 @@ class Base64 {
   public:
     // The decoded bytes; an empty buffer for empty or invalid text.
     static Value::Bytes decodeString(std::string_view text);
+    // The 6-bit value of a character of the standard alphabet ("A"…"Z", "a"…"z",
+    // "0"…"9", "+", "/"); -1 for any other byte. Every Base64 decoder shares it.
+    static int alphabetIndex(uint8_t c);
 };

@@ -1,5 +1,6 @@
 #include "Util/NSData+NSDataBase64Additions.h"
 
+#include "Util/Base64.h"
 #include "Util/NSData+Orvel.h"
 
 namespace NSDataBase64Additions {
@@ -26,24 +27,6 @@ std::string base64EncodingWithLineLength(const Value::Bytes& data, size_t lineLe
     return text;
 }
 
-namespace {
-
-int valueOf(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
-} // namespace
-
 Value::Bytes initWithBase64EncodedString(std::string_view text) {
     Value::Bytes out;
     out.reserve(text.size() / 4 * 3 + 2);
@@ -57,7 +40,7 @@ Value::Bytes initWithBase64EncodedString(std::string_view text) {
                 out.push_back(uint8_t(group[1] << 4 | group[2] >> 2));
             break;
         }
-        int value = valueOf(c);
+        int value = Base64::alphabetIndex(uint8_t(c));
         if (value < 0)
             continue;
         group[pending++] = value;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Util/Base64.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -36,21 +37,6 @@ int hexDigit(char c) {
     return -1;
 }
 
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Every byte not in the alphabet maps to 127, the others to their index. Built once,
-// the first time it is needed, and kept.
-const std::array<uint8_t, 256>& decodingTable() {
-    static const std::array<uint8_t, 256> table = [] {
-        std::array<uint8_t, 256> t;
-        t.fill(127);
-        for (uint8_t i = 0; i < 64; ++i)
-            t[uint8_t(Alphabet[i])] = i;
-        return t;
-    }();
-    return table;
-}
-
 } // namespace
 
 Value::Bytes dataWithHexString(std::string_view text) {
@@ -77,7 +63,6 @@ std::optional<Value::Bytes> dataWithBase64String(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     if (text.empty())
         return Value::Bytes{};
-    const auto& table = decodingTable();
     Value::Bytes out;
     out.reserve((text.size() + 3) / 4 * 3);
     uint8_t group[4];
@@ -88,9 +73,10 @@ std::optional<Value::Bytes> dataWithBase64String(std::string_view text) {
             return std::nullopt; // no ASCII form
         if (std::isspace(byte) || c == '=')
             continue;
-        if (table[byte] == 127)
+        int value = Base64::alphabetIndex(byte);
+        if (value < 0)
             return std::nullopt;
-        group[pending++] = table[byte];
+        group[pending++] = uint8_t(value);
         if (pending == 4) {
             out.push_back(uint8_t(group[0] << 2 | group[1] >> 4));
             out.push_back(uint8_t(group[1] << 4 | group[2] >> 2));

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/UIImage.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Graphics/ImageCodec.h"
 #include "Platform/Graphics/JpegCodec.h"
 #include "Platform/Graphics/PngCodec.h"
@@ -105,9 +106,15 @@ std::shared_ptr<UIImage> UIImage::imageNamed(std::string_view name) {
         types.push_back(file.extension().string().substr(1));
     else
         types = {"png", "jpg", "gif"};
+    // The variant drawn for the screen's scale first, then the finer ones, then
+    // the coarser.
+    double screenScale = Settings::shared().screenScale();
+    std::vector<const char*> suffixes = screenScale >= 3   ? std::vector<const char*>{"@3x", "@2x", ""}
+                                        : screenScale >= 2 ? std::vector<const char*>{"@2x", "@3x", ""}
+                                                           : std::vector<const char*>{"", "@2x", "@3x"};
     std::shared_ptr<UIImage> image;
     for (const auto& type : types) {
-        for (const char* suffix : {"@2x", ""}) {
+        for (const char* suffix : suffixes) {
             if (auto path = Bundle::main().pathForResource(stem + suffix, type))
                 image = imageWithContentsOfFile(*path);
             if (image)

@@ -45,7 +45,7 @@ class UIImage {
     struct DecodeLimits {
         uint64_t maxPixels = 40'000'000;      // pixels of one frame (width × height)
         size_t maxFrames = 500;               // frames of one animation
-        uint64_t maxTotalPixels = 80'000'000; // pixels of all frames together
+        uint64_t maxTotalPixels = 40'000'000; // pixels of all frames together
     };
     static DecodeLimits decodeLimits();
     // Tests lower the limits to prove they hold; the setting is process-wide.
@@ -63,9 +63,10 @@ class UIImage {
                                                   Error* error = nullptr);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::filesystem::path& path,
                                                             Error* error = nullptr);
-    // An image shipped in the main bundle's resources. `name` may carry its extension; without one,
-    // ".png" is tried, then ".jpg" and ".gif". A "@2x" variant is preferred (scale 2)
-    // over the plain file (scale 1). Decoded images are kept for the next request.
+    // An image shipped in the main bundle's resources. `name` may carry its
+    // extension; without one, ".png" is tried, then ".jpg" and ".gif". The variant for the screen's scale
+    // (the "screenScale" setting: "@2x", "@3x" or the plain file) is preferred, then
+    // a finer one, then a coarser one. Decoded images are kept for the next request.
     static std::shared_ptr<UIImage> imageNamed(std::string_view name);
     static void clearNamedImageCache();
 

@@ -16,17 +16,6 @@ std::shared_ptr<UIImage> coordinates(int width, int height) {
                             [](int x, int y) { return 0xff000000u | uint32_t(x) << 16 | uint32_t(y) << 8; });
 }
 
-int channel(uint32_t pixel, int shift) {
-    return int((pixel >> shift) & 0xff);
-}
-
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift : {24, 16, 8, 0})
-        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-    return ::testing::AssertionSuccess();
-}
-
 TEST(ImageExtensionsTest, ScalingFollowsTheLongerSide) {
     auto wide = coordinates(400, 200);
     auto scaled = Orvel::scaleToSize(wide, CGSizeMake(100, 100));
@@ -93,9 +82,10 @@ TEST(ImageExtensionsTest, SepiaTonesStraightColourAndKeepsAlpha) {
         auto result = Orvel::sepia(TestImages::solid(2, 2, c.input));
         ASSERT_TRUE(result);
         uint32_t pixel = result->pixelAt(1, 1);
-        EXPECT_TRUE(near(pixel, c.expected, 1)) << std::hex << c.input;
+        EXPECT_TRUE(TestImages::near(pixel, c.expected, 1)) << std::hex << c.input;
         for (int shift : {16, 8, 0})
-            EXPECT_LE(channel(pixel, shift), channel(pixel, 24)) << std::hex << c.input;
+            EXPECT_LE(TestImages::channel(pixel, shift), TestImages::channel(pixel, 24))
+                << std::hex << c.input;
     }
 }
 
@@ -121,7 +111,7 @@ TEST(ImageExtensionsTest, JpegCopyKeepsSizeAndColour) {
     auto copy = Orvel::PNG2JPG(source);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->size(), CGSizeMake(12, 8));
-    EXPECT_TRUE(near(copy->pixelAt(5, 5), 0xff3366cc, 6));
+    EXPECT_TRUE(TestImages::near(copy->pixelAt(5, 5), 0xff3366cc, 6));
 }
 
 TEST(ImageExtensionsTest, SaveToCachesWritesOnlyInsideTheCachesFolder) {
