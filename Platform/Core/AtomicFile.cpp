@@ -1,10 +1,7 @@
 #include "Platform/Core/AtomicFile.h"
 
-#include "Platform/Core/Log.h"
-
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,62 +78,6 @@ std::optional<Error> AtomicFile::write(const fs::path& path, std::string_view co
     }
     syncFolder(path.parent_path());
     return std::nullopt;
-}
-
-AtomicFile::LoadResult AtomicFile::loadDictionary(const fs::path& path, std::string_view what) {
-    LoadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return result;
-        result.state = LoadState::Unreadable;
-        Log::error(std::string(what) + " " + path.string() + " cannot be read (" + std::strerror(errno) +
-                   "); starting empty and leaving the file as it is");
-        return result;
-    }
-    std::string contents;
-    char buffer[16384];
-    ssize_t count;
-    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            break;
-        contents.append(buffer, static_cast<size_t>(count));
-    }
-    bool readFailed = count < 0;
-    ::close(fd);
-    if (readFailed) {
-        result.state = LoadState::Unreadable;
-        Log::error(std::string(what) + " " + path.string() +
-                   " cannot be read; starting empty and leaving the file as it is");
-        return result;
-    }
-
-    if (auto decoded = Value::parse(contents); decoded && decoded->isObject()) {
-        result.state = LoadState::Loaded;
-        result.dictionary = std::move(*decoded);
-        return result;
-    }
-
-    // Keep the damaged file for whoever wants to look at it; the time stamp keeps an
-    // earlier damaged copy from being replaced.
-    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    fs::path aside = path;
-    aside += ".corrupt-" + std::to_string(stamp);
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        result.state = LoadState::Unreadable;
-        Log::error(std::string(what) + " " + path.string() + " is corrupt and cannot be moved aside (" +
-                   std::strerror(errno) + "); starting empty and leaving the file as it is");
-        return result;
-    }
-    result.state = LoadState::MovedAside;
-    result.movedTo = aside;
-    Log::warning(std::string(what) + " " + path.string() + " is corrupt; moved it aside to " +
-                 aside.string() + " and starting empty");
-    return result;
 }
 
 void AtomicFile::removeLeftovers(const fs::path& path) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Platform/Core/DictionaryFile.h"
+
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "Platform/Core/Value.h"
 
 // CredentialStore is the protected store for secrets such as session tokens: one
 // secret per account name, kept apart from the preferences in its own file,
@@ -14,8 +14,9 @@
 // 0600) and replaced atomically on every change.
 //
 // Secrets never reach a log line: log lines name the file, never an account's secret.
-// A file that cannot be decoded is moved aside and the store starts empty. A file
-// found with looser permissions is tightened to 0600 when it is read. Thread-safe.
+// A file that cannot be decoded is moved aside and the store starts empty (see
+// DictionaryFile); one found with looser permissions is tightened to 0600 when it is
+// read. Thread-safe.
 class CredentialStore {
   public:
     static CredentialStore& shared();
@@ -36,14 +37,9 @@ class CredentialStore {
     std::filesystem::path filePath() const;
 
   private:
-    void loadLocked() const;
     bool saveLocked();
-    std::filesystem::path filePathLocked() const;
 
     mutable std::mutex m_mutex;
-    std::filesystem::path m_configuredFile;
-    mutable std::filesystem::path m_file;
-    mutable bool m_loaded = false;
-    mutable bool m_readOnly = false;
-    mutable Value m_items = Value::object();
+    // Reading the file on first use changes it, also from a const reader.
+    mutable DictionaryFile m_file;
 };

@@ -1,14 +1,8 @@
 #include "Platform/Core/Preferences.h"
 
-#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Paths.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-constexpr const char* FileName = "korvane.json";
-} // namespace
 
 Preferences& Preferences::standard() {
     static Preferences preferences;
@@ -18,44 +12,20 @@ Preferences& Preferences::standard() {
 void Preferences::resetStandard() {
     Preferences& preferences = standard();
     std::lock_guard lock(preferences.m_mutex);
-    preferences.m_loaded = false;
-    preferences.m_readOnly = false;
-    preferences.m_dirty = false;
-    preferences.m_file.clear();
-    preferences.m_values = Value::object();
+    preferences.m_file.forget();
     preferences.m_defaults = Value::object();
+    preferences.m_dirty = false;
 }
 
-Preferences::Preferences(fs::path file) : m_configuredFile(std::move(file)) {}
-
-fs::path Preferences::filePathLocked() const {
-    if (m_file.empty())
-        m_file = m_configuredFile.empty() ? Paths::preferencesDirectory() / FileName : m_configuredFile;
-    return m_file;
-}
+Preferences::Preferences(fs::path file) : m_file(std::move(file), "korvane.json", "preferences file", 0644) {}
 
 fs::path Preferences::filePath() const {
     std::lock_guard lock(m_mutex);
-    return filePathLocked();
-}
-
-void Preferences::loadLocked() const {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    const fs::path file = filePathLocked();
-    AtomicFile::removeLeftovers(file);
-    auto result = AtomicFile::loadDictionary(file, "preferences file");
-    m_values = std::move(result.dictionary);
-    m_readOnly = result.state == AtomicFile::LoadState::Unreadable;
+    return m_file.path();
 }
 
 void Preferences::saveLocked() {
-    if (m_readOnly) {
-        m_dirty = true;
-        return;
-    }
-    if (auto error = AtomicFile::write(filePathLocked(), m_values.dump()); error) {
+    if (auto error = m_file.save(); error) {
         Log::error("cannot save the preferences: " + error->localizedDescription());
         m_dirty = true;
         return;
@@ -65,9 +35,8 @@ void Preferences::saveLocked() {
 
 Value Preferences::objectForKey(std::string_view key) const {
     std::lock_guard lock(m_mutex);
-    loadLocked();
-    if (m_values.contains(key))
-        return m_values.get(key);
+    if (m_file.values().contains(key))
+        return m_file.values().get(key);
     return m_defaults.get(key);
 }
 
@@ -93,17 +62,15 @@ void Preferences::setObject(Value value, std::string_view key) {
         return;
     }
     std::lock_guard lock(m_mutex);
-    loadLocked();
-    m_values.set(std::string(key), std::move(value));
+    m_file.values().set(std::string(key), std::move(value));
     saveLocked();
 }
 
 void Preferences::removeObjectForKey(std::string_view key) {
     std::lock_guard lock(m_mutex);
-    loadLocked();
-    if (!m_values.contains(key))
+    if (!m_file.values().contains(key))
         return;
-    m_values.remove(key);
+    m_file.values().remove(key);
     saveLocked();
 }
 
@@ -115,14 +82,13 @@ void Preferences::registerDefaults(const Value& defaults) {
 
 Value Preferences::dictionaryRepresentation() const {
     std::lock_guard lock(m_mutex);
-    loadLocked();
-    return m_values;
+    return m_file.values();
 }
 
 bool Preferences::synchronize() {
     std::lock_guard lock(m_mutex);
-    loadLocked();
+    m_file.values();
     if (m_dirty)
         saveLocked();
-    return !m_dirty && !m_readOnly;
+    return !m_dirty;
 }

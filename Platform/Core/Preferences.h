@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/DictionaryFile.h"
 #include "Platform/Core/Value.h"
 
 #include <cstdint>
@@ -62,18 +63,12 @@ class Preferences {
     std::filesystem::path filePath() const;
 
   private:
-    void loadLocked() const;
     void saveLocked();
-    std::filesystem::path filePathLocked() const;
 
     mutable std::mutex m_mutex;
-    std::filesystem::path m_configuredFile;
-    mutable std::filesystem::path m_file;
-    mutable bool m_loaded = false;
-    // Set when the file on disk could be neither read nor moved aside: it must not be
-    // overwritten, so the store lives in memory only.
-    mutable bool m_readOnly = false;
-    mutable Value m_values = Value::object();
+    // Reading the file on first use changes it, also from a const reader.
+    mutable DictionaryFile m_file;
     Value m_defaults = Value::object();
+    // Set when the last write failed; synchronize() tries again.
     bool m_dirty = false;
 };

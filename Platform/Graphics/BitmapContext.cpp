@@ -46,22 +46,8 @@ int BitmapContext::pixelHeight() const {
 }
 
 void BitmapContext::drawImage(const UIImage& image, CGRect rect, cairo_operator_t op, cairo_filter_t filter) {
-    CGSize imageSize = image.size();
-    if (!m_cairo || CGRectIsEmpty(rect) || imageSize.width <= 0 || imageSize.height <= 0)
-        return;
-    cairo_save(m_cairo);
-    cairo_rectangle(m_cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(m_cairo);
-    cairo_translate(m_cairo, rect.origin.x, rect.origin.y);
-    cairo_scale(m_cairo, rect.size.width / imageSize.width, rect.size.height / imageSize.height);
-    cairo_set_source_surface(m_cairo, image.cairoSurface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(m_cairo), filter);
-    // The edge pixels are extended rather than faded into transparency, so a stretched
-    // image keeps a crisp border inside its rectangle (the clip stops it spreading).
-    cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
-    cairo_set_operator(m_cairo, op);
-    cairo_paint(m_cairo);
-    cairo_restore(m_cairo);
+    if (m_cairo)
+        image.drawInRect(m_cairo, rect, op, filter);
 }
 
 void BitmapContext::fillRect(CGRect rect, const UIColor& color, cairo_operator_t op) {

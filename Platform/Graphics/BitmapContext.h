@@ -32,7 +32,7 @@ class BitmapContext {
     cairo_t* cairo() const { return m_cairo; }
     cairo_surface_t* surface() const { return m_surface.get(); }
 
-    // Draws the image's first frame stretched into `rect`, with `op` (cairo's OVER by
+    // Draws the image's first frame into `rect` (see UIImage::drawInRect), with `op` (cairo's OVER by
     // default) and the interpolation filter `filter`.
     void drawImage(const UIImage& image, CGRect rect, cairo_operator_t op = CAIRO_OPERATOR_OVER,
                    cairo_filter_t filter = CAIRO_FILTER_GOOD);

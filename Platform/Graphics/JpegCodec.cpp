@@ -150,16 +150,11 @@ Outcome decodeJpeg(DecodeState& s) {
         if (s.errors.truncated)
             break;
     }
-    if (s.errors.truncated) {
-        jpeg_destroy_decompress(&s.cinfo);
-        cairo_surface_destroy(s.surface);
-        s.surface = nullptr;
-        return Outcome::Truncated;
-    }
-    jpeg_finish_decompress(&s.cinfo);
+    // Finishing reads on to the end marker, where a short file also shows.
+    if (!s.errors.truncated)
+        jpeg_finish_decompress(&s.cinfo);
     jpeg_destroy_decompress(&s.cinfo);
-    bool truncated = s.errors.truncated;
-    if (truncated) {
+    if (s.errors.truncated) {
         cairo_surface_destroy(s.surface);
         s.surface = nullptr;
         return Outcome::Truncated;

@@ -1,10 +1,15 @@
 #include "Platform/Graphics/UIImage.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Graphics/ImageCodec.h"
 #include "Platform/Graphics/JpegCodec.h"
 #include "Platform/Graphics/PngCodec.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -101,9 +106,15 @@ std::shared_ptr<UIImage> UIImage::imageNamed(std::string_view name) {
         types.push_back(file.extension().string().substr(1));
     else
         types = {"png", "jpg", "gif"};
+    // The variant drawn for the screen's scale first, then the finer ones, then
+    // the coarser.
+    double screenScale = Settings::shared().screenScale();
+    std::vector<const char*> suffixes = screenScale >= 3   ? std::vector<const char*>{"@3x", "@2x", ""}
+                                        : screenScale >= 2 ? std::vector<const char*>{"@2x", "@3x", ""}
+                                                           : std::vector<const char*>{"", "@2x", "@3x"};
     std::shared_ptr<UIImage> image;
     for (const auto& type : types) {
-        for (const char* suffix : {"@2x", ""}) {
+        for (const char* suffix : suffixes) {
             if (auto path = Bundle::main().pathForResource(stem + suffix, type))
                 image = imageWithContentsOfFile(*path);
             if (image)
@@ -222,4 +233,112 @@ std::optional<Value::Bytes> UIImage::jpegData(float quality, Error* error) const
 
 std::optional<Value::Bytes> UIImage::pngData(Error* error) const {
     return PngCodec::encode(cairoSurface(), error);
+}
+
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets insets, ResizingMode mode) const {
+    auto image = std::make_shared<UIImage>(*this);
+    auto clamp = [](double value) { return std::max(0.0, value); };
+    image->m_capInsets = {clamp(insets.top), clamp(insets.left), clamp(insets.bottom), clamp(insets.right)};
+    image->m_resizingMode = mode;
+    return image;
+}
+
+std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const {
+    CGSize points = size();
+    UIEdgeInsets insets;
+    if (leftCapWidth > 0) {
+        insets.left = leftCapWidth;
+        insets.right = std::max(0.0, points.width - leftCapWidth - 1);
+    }
+    if (topCapHeight > 0) {
+        insets.top = topCapHeight;
+        insets.bottom = std::max(0.0, points.height - topCapHeight - 1);
+    }
+    return resizableImageWithCapInsets(insets, ResizingMode::Stretch);
+}
+
+namespace {
+
+// Where one slice of a capped image comes from and goes, along one axis, in points.
+struct Span {
+    double source;
+    double sourceLength;
+    double target;
+    double targetLength;
+};
+
+// The three spans (first cap, middle, last cap) of one axis. Caps that do not fit in
+// the target shrink in proportion and the middle disappears.
+std::array<Span, 3> spans(double length, double first, double last, double target, double targetLength) {
+    double fit = first + last > targetLength && first + last > 0 ? targetLength / (first + last) : 1.0;
+    double firstTarget = first * fit, lastTarget = last * fit;
+    return {{{0, first, target, firstTarget},
+             {first, length - first - last, target + firstTarget, targetLength - firstTarget - lastTarget},
+             {length - last, last, target + targetLength - lastTarget, lastTarget}}};
+}
+
+} // namespace
+
+void UIImage::drawInRect(cairo_t* cr, CGRect rect, cairo_operator_t op, cairo_filter_t filter) const {
+    CGSize points = size();
+    if (!cr || rect.size.width <= 0 || rect.size.height <= 0 || points.width <= 0 || points.height <= 0)
+        return;
+    cairo_save(cr);
+    cairo_set_operator(cr, op);
+    if (m_capInsets == UIEdgeInsetsZero) {
+        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr);
+        cairo_translate(cr, rect.origin.x, rect.origin.y);
+        cairo_scale(cr, rect.size.width / points.width, rect.size.height / points.height);
+        cairo_set_source_surface(cr, cairoSurface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
+        // The edge pixels are extended rather than faded into transparency, so a
+        // stretched image keeps a crisp border inside its rectangle.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    auto columns = spans(points.width, m_capInsets.left, m_capInsets.right, rect.origin.x, rect.size.width);
+    auto rows = spans(points.height, m_capInsets.top, m_capInsets.bottom, rect.origin.y, rect.size.height);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Span& x = columns[column];
+            const Span& y = rows[row];
+            if (x.sourceLength <= 0 || y.sourceLength <= 0 || x.targetLength <= 0 || y.targetLength <= 0)
+                continue;
+            // Each slice becomes a bitmap of its own so that tiling repeats the slice,
+            // not the whole image.
+            int px = int(std::lround(x.source * m_scale)), py = int(std::lround(y.source * m_scale));
+            int pw = std::max(1, int(std::lround(x.sourceLength * m_scale)));
+            int ph = std::max(1, int(std::lround(y.sourceLength * m_scale)));
+            pw = std::min(pw, pixelWidth() - px);
+            ph = std::min(ph, pixelHeight() - py);
+            if (pw <= 0 || ph <= 0)
+                continue;
+            auto slice = ImageCodec::createSurface(pw, ph, nullptr);
+            if (!slice)
+                continue;
+            for (int line = 0; line < ph; ++line)
+                std::memcpy(cairo_image_surface_get_data(slice.get()) +
+                                size_t(line) * cairo_image_surface_get_stride(slice.get()),
+                            pixelData() + size_t(py + line) * stride() + size_t(px) * 4, size_t(pw) * 4);
+            cairo_surface_mark_dirty(slice.get());
+            cairo_surface_set_device_scale(slice.get(), m_scale, m_scale);
+
+            bool tile = m_resizingMode == ResizingMode::Tile && (row == 1 || column == 1);
+            cairo_save(cr);
+            cairo_rectangle(cr, x.target, y.target, x.targetLength, y.targetLength);
+            cairo_clip(cr);
+            cairo_translate(cr, x.target, y.target);
+            if (!tile)
+                cairo_scale(cr, x.targetLength / (pw / m_scale), y.targetLength / (ph / m_scale));
+            cairo_set_source_surface(cr, slice.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), filter);
+            cairo_pattern_set_extend(cairo_get_source(cr), tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    }
+    cairo_restore(cr);
 }

@@ -45,7 +45,7 @@ class UIImage {
     struct DecodeLimits {
         uint64_t maxPixels = 40'000'000;      // pixels of one frame (width × height)
         size_t maxFrames = 500;               // frames of one animation
-        uint64_t maxTotalPixels = 80'000'000; // pixels of all frames together
+        uint64_t maxTotalPixels = 40'000'000; // pixels of all frames together
     };
     static DecodeLimits decodeLimits();
     // Tests lower the limits to prove they hold; the setting is process-wide.
@@ -63,9 +63,10 @@ class UIImage {
                                                   Error* error = nullptr);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::filesystem::path& path,
                                                             Error* error = nullptr);
-    // An image shipped in the main bundle's resources. `name` may carry its extension; without one,
-    // ".png" is tried, then ".jpg" and ".gif". A "@2x" variant is preferred (scale 2)
-    // over the plain file (scale 1). Decoded images are kept for the next request.
+    // An image shipped in the main bundle's resources. `name` may carry its
+    // extension; without one, ".png" is tried, then ".jpg" and ".gif". The variant for the screen's scale
+    // (the "screenScale" setting: "@2x", "@3x" or the plain file) is preferred, then
+    // a finer one, then a coarser one. Decoded images are kept for the next request.
     static std::shared_ptr<UIImage> imageNamed(std::string_view name);
     static void clearNamedImageCache();
 
@@ -105,9 +106,31 @@ class UIImage {
     // PNG of the first frame, with its alpha channel.
     std::optional<Value::Bytes> pngData(Error* error = nullptr) const;
 
+    // Cap insets mark the borders that keep their size when the image is drawn
+    // larger; the middle is tiled or stretched to fill. Images start without caps.
+    enum class ResizingMode { Tile, Stretch };
+    UIEdgeInsets capInsets() const { return m_capInsets; }
+    ResizingMode resizingMode() const { return m_resizingMode; }
+    // The same pixels with these caps (in points), tiling the middle unless told.
+    std::shared_ptr<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets,
+                                                         ResizingMode mode = ResizingMode::Tile) const;
+    // The older form: fixed left and top caps, the single column and row after them
+    // stretched, the rest the right and bottom caps. A cap of 0 stretches that way whole.
+    std::shared_ptr<UIImage> stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+    int leftCapWidth() const { return int(m_capInsets.left); }
+    int topCapHeight() const { return int(m_capInsets.top); }
+
+    // Paints the first frame into `rect` (in the context's user units, points): scaled
+    // to fill it, or with the caps kept and the middle tiled or stretched. Caps wider
+    // than the rectangle shrink in proportion.
+    void drawInRect(cairo_t* cr, CGRect rect, cairo_operator_t op = CAIRO_OPERATOR_OVER,
+                    cairo_filter_t filter = CAIRO_FILTER_GOOD) const;
+
     UIImage(std::vector<Frame> frames, double scale);
 
   private:
     std::vector<Frame> m_frames; // never empty
     double m_scale = 1.0;
+    UIEdgeInsets m_capInsets;
+    ResizingMode m_resizingMode = ResizingMode::Stretch;
 };

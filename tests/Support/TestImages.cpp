@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -34,6 +35,17 @@ std::shared_ptr<UIImage> noise(int width, int height) {
         uint32_t b = random() & 0xff;
         return 0xff000000u | (r << 16) | (g << 8) | b;
     });
+}
+
+int channel(uint32_t pixel, int shift) {
+    return int((pixel >> shift) & 0xff);
+}
+
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance) {
+    for (int shift : {24, 16, 8, 0})
+        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+    return ::testing::AssertionSuccess();
 }
 
 namespace {

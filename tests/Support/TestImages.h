@@ -3,6 +3,8 @@
 #include "Platform/Core/Value.h"
 #include "Platform/Graphics/UIImage.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,11 @@ std::shared_ptr<UIImage> solid(int width, int height, uint32_t pixel, double sca
 // A colourful, noisy picture that JPEG cannot squeeze much at high quality.
 std::shared_ptr<UIImage> noise(int width, int height);
 
+// One 8-bit channel of a 0xAARRGGBB word: shift 24 for alpha, 16, 8, 0 for colour.
+int channel(uint32_t pixel, int shift);
+// Pixels equal within `tolerance` on every channel, for lossy round trips.
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance);
+
 struct GifFrame {
     int left = 0;
     int top = 0;
@@ -29,6 +36,7 @@ struct GifFrame {
     int delayCentiseconds = 0;
     int disposal = 0;          // giflib's DISPOSAL_UNSPECIFIED, DISPOSE_DO_NOT, ...
     int transparentIndex = -1; // -1: none
+    bool interlaced = false;   // rows stored in the four interlace passes
 };
 
 // A GIF89a of the given screen size with a global palette of up to 256 colours

@@ -62,3 +62,53 @@ TEST(BitmapContextTest, ImagesAreSnapshotsAndEmptySizesAreInvalid) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32_t Red = 0xffff0000, Green = 0xff00ff00, Blue = 0xff0000ff, White = 0xffffffff;
+
+TEST(CappedImageTest, StretchableImagesKeepTheirCorners) {
+    // Red corners, green edges, a blue middle.
+    auto nine = TestImages::make(3, 3, [](int x, int y) {
+        bool edgeX = x != 1, edgeY = y != 1;
+        return edgeX && edgeY ? Red : edgeX || edgeY ? Green : Blue;
+    });
+    auto stretchable = nine->stretchableImageWithLeftCapWidth(1, 1);
+    EXPECT_EQ(stretchable->leftCapWidth(), 1);
+    EXPECT_EQ(stretchable->capInsets(), UIEdgeInsetsMake(1, 1, 1, 1));
+    BitmapContext context(CGSizeMake(9, 7));
+    context.drawImage(*stretchable, CGRectMake(0, 0, 9, 7), CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
+    auto image = context.makeImage();
+    struct Probe {
+        int x, y;
+        uint32_t expected;
+    } probes[] = {{0, 0, Red},   {8, 6, Red},   {8, 0, Red},  {4, 0, Green},
+                  {0, 3, Green}, {8, 5, Green}, {4, 3, Blue}, {1, 1, Blue}};
+    for (const auto& p : probes)
+        EXPECT_EQ(image->pixelAt(p.x, p.y), p.expected) << p.x << "," << p.y;
+}
+
+TEST(CappedImageTest, TiledMiddleRepeatsAndCapsShrinkToFit) {
+    // White caps around a red-blue middle, at scale 2: 2 × 0.5 points, caps of 0.5.
+    auto strip = TestImages::make(
+        4, 1, [](int x, int) { return x == 0 || x == 3 ? White
+                                      : x == 1         ? Red
+                                                       : Blue; }, 2.0);
+    auto tiled = strip->resizableImageWithCapInsets(UIEdgeInsetsMake(0, 0.5, 0, 0.5));
+    EXPECT_EQ(tiled->resizingMode(), UIImage::ResizingMode::Tile);
+    BitmapContext context(CGSizeMake(4, 0.5), 2.0);
+    context.drawImage(*tiled, CGRectMake(0, 0, 4, 0.5), CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
+    auto image = context.makeImage();
+    const uint32_t expected[] = {White, Red, Blue, Red, Blue, Red, Blue, White};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(image->pixelAt(x, 0), expected[x]) << x;
+
+    // Drawn narrower than its two caps, the caps share the width and the middle is gone.
+    BitmapContext narrow(CGSizeMake(0.5, 0.5), 4.0);
+    narrow.drawImage(*tiled, CGRectMake(0, 0, 0.5, 0.5), CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
+    auto squeezed = narrow.makeImage();
+    EXPECT_EQ(squeezed->pixelAt(0, 0), White);
+    EXPECT_EQ(squeezed->pixelAt(1, 1), White);
+}
+
+} // namespace

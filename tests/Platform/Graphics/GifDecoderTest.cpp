@@ -92,6 +92,20 @@ TEST_F(GifDecoderTest, TransparentIndexShowsWhatLiesBelow) {
     EXPECT_EQ(second->pixelAt(1, 0), Red);
 }
 
+TEST_F(GifDecoderTest, InterlacedRowsComeBackInOrder) {
+    std::vector<uint32_t> palette;
+    GifFrame frame = fill(0, 0, 1, 11, 0);
+    for (uint8_t row = 0; row < 11; ++row) {
+        palette.push_back(uint32_t(row) * 20);
+        frame.indices[row] = row;
+    }
+    frame.interlaced = true;
+    auto image = UIImage::imageWithData(TestImages::gif(1, 11, palette, {frame}));
+    ASSERT_TRUE(image);
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(image->pixelAt(0, row), 0xff000000u | uint32_t(row) * 20) << row;
+}
+
 TEST_F(GifDecoderTest, FramesOutsideTheScreenAreCutOff) {
     auto image =
         UIImage::imageWithData(TestImages::gif(3, 3, Palette, {fill(0, 0, 3, 3, 0), fill(2, 2, 5, 5, 1)}));

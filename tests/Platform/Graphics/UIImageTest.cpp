@@ -1,5 +1,8 @@
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-int channel(uint32_t pixel, int shift) {
-    return int((pixel >> shift) & 0xff);
-}
-
-// Pixels equal within `tolerance` on every channel, for lossy round trips.
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift : {24, 16, 8, 0})
-        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
-    return ::testing::AssertionSuccess();
-}
 
 class UIImageTest : public ::testing::Test {
   protected:
@@ -46,8 +37,8 @@ TEST_F(UIImageTest, JpegKeepsColoursAndDropsAlphaOverBlack) {
     auto image = TestImages::make(16, 16, [](int x, int) { return x < 8 ? 0xff3080c0u : 0x80400000u; });
     auto decoded = UIImage::imageWithData(*image->jpegData(1.0f));
     ASSERT_TRUE(decoded);
-    EXPECT_TRUE(near(decoded->pixelAt(2, 8), 0xff3080c0u, 4));
-    EXPECT_TRUE(near(decoded->pixelAt(13, 8), 0xff400000u, 4));
+    EXPECT_TRUE(TestImages::near(decoded->pixelAt(2, 8), 0xff3080c0u, 4));
+    EXPECT_TRUE(TestImages::near(decoded->pixelAt(13, 8), 0xff400000u, 4));
     // Qualities outside 0…1 are pinned, not rejected.
     EXPECT_TRUE(image->jpegData(-3.0f));
     EXPECT_TRUE(image->jpegData(7.0f));
@@ -64,7 +55,7 @@ TEST_F(UIImageTest, PngRoundTripKeepsTranslucentPixels) {
     ASSERT_TRUE(decoded);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_TRUE(near(decoded->pixelAt(x, y), image->pixelAt(x, y), 1)) << x << "," << y;
+            EXPECT_TRUE(TestImages::near(decoded->pixelAt(x, y), image->pixelAt(x, y), 1)) << x << "," << y;
 }
 
 TEST_F(UIImageTest, ScaleDividesThePixelSize) {
@@ -159,6 +150,8 @@ class ScratchResources {
     ScratchResources()
         : m_dir(std::filesystem::temp_directory_path() / ("korvane-images-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(m_dir);
+        // The settings' defaults are a resource too, and must still be found.
+        std::filesystem::copy_file(Bundle::main().resourcePath() / "Settings.json", m_dir / "Settings.json");
         ::setenv("KORVANE_RESOURCES", m_dir.c_str(), 1);
         UIImage::clearNamedImageCache();
     }
@@ -203,6 +196,12 @@ TEST_F(UIImageTest, NamedImagesPreferTheDoubleScaleFileAndAreKept) {
     auto photo = UIImage::imageNamed("photo");
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->size(), CGSizeMake(10, 4));
+
+    // On a screen of scale 1 the plain file wins.
+    TestHome home;
+    ASSERT_FALSE(Settings::shared().set("screenScale", 1));
+    UIImage::clearNamedImageCache();
+    EXPECT_EQ(UIImage::imageNamed("badge")->scale(), 1.0);
 }
 
 } // namespace
