@@ -9,12 +9,15 @@
 #include "Api/User.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
 #include "StandInServer/StandInServer.h"
 #include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +92,13 @@ class ApiServerTest : public ::testing::Test {
         return *outcome;
     }
 
+    // Waits for something the server's threads make true: a short repeating timer wakes
+    // the loop so that the condition is looked at again.
+    static bool waitForServer(const std::function<bool()>& condition, double timeout = 10) {
+        auto wake = Timer::scheduled(0.005, true, std::function<void()>([] {}));
+        return RunLoop::main().runUntil(condition, timeout);
+    }
+
     // Logs the demo account in through the log-in request.
     void logIn() {
         auto login = std::make_shared<RQLogin>();
@@ -107,6 +117,15 @@ class ApiServerTest : public ::testing::Test {
         auto last = server->lastReceived(path);
         EXPECT_TRUE(last) << "nothing arrived for " << path;
         return last ? *last : ReceivedRequest{};
+    }
+
+    static StandInFault fault(StandInFault::Kind kind, std::string body = {},
+                              std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+        StandInFault result;
+        result.kind = kind;
+        result.body = std::move(body);
+        result.delay = delay;
+        return result;
     }
 
     // The names of the fields as sent, in order.

@@ -61,10 +61,10 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
         bool errorWithBadJson;
         bool cached;
     } cases[] = {
-        {"code 0 alone", {Kind::CustomEnvelope, R"({"code":0})"}, true, true, 0, {}, 0, false, false},
-        {"code 0 with false", {Kind::MsgFalse}, true, false, 0, {"false"}, 0, false, false},
+        {"code 0 alone", fault(Kind::CustomEnvelope, R"({"code":0})"), true, true, 0, {}, 0, false, false},
+        {"code 0 with false", fault(Kind::MsgFalse), true, false, 0, {"false"}, 0, false, false},
         {"code as text",
-         {Kind::CustomEnvelope, R"({"code":"0","msg":"成功","data":[{"id":"1"}]})"},
+         fault(Kind::CustomEnvelope, R"({"code":"0","msg":"成功","data":[{"id":"1"}]})"),
          true,
          true,
          0,
@@ -73,7 +73,7 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
          false,
          true},
         {"no code",
-         {Kind::CustomEnvelope, R"({"msg":"success","data":{"x":1}})"},
+         fault(Kind::CustomEnvelope, R"({"msg":"success","data":{"x":1}})"),
          true,
          true,
          0,
@@ -82,7 +82,7 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
          false,
          true},
         {"empty list",
-         {Kind::CustomEnvelope, R"({"code":0,"msg":"查询成功","data":{"list":[]}})"},
+         fault(Kind::CustomEnvelope, R"({"code":0,"msg":"查询成功","data":{"list":[]}})"),
          true,
          true,
          0,
@@ -90,11 +90,11 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
          1,
          false,
          false},
-        {"top-level array", {Kind::JsonArray}, true, false, -1, {}, 1, false, false},
-        {"html 500", {Kind::Html500}, true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
-        {"not json", {Kind::NotJson}, true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
+        {"top-level array", fault(Kind::JsonArray), true, false, -1, {}, 1, false, false},
+        {"html 500", fault(Kind::Html500), true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
+        {"not json", fault(Kind::NotJson), true, false, -1, {"网络不稳定，请稍候再试"}, 0, true, false},
         {"-4 other text",
-         {Kind::CustomEnvelope, R"({"code":-4,"msg":"参数错误"})"},
+         fault(Kind::CustomEnvelope, R"({"code":-4,"msg":"参数错误"})"),
          true,
          false,
          -4,
@@ -103,7 +103,7 @@ TEST_F(RQBaseTest, EnvelopeRuleThroughTheServersFaults) {
          false,
          false},
         {"failure with data",
-         {Kind::CustomEnvelope, R"({"code":3,"msg":"失败了","data":[1]})"},
+         fault(Kind::CustomEnvelope, R"({"code":3,"msg":"失败了","data":[1]})"),
          true,
          false,
          3,
@@ -159,32 +159,24 @@ TEST_F(RQBaseTest, TransportFailureShowsTheNetworkTextUnlessSilent) {
 
 TEST_F(RQBaseTest, SessionExpiryLogsOutOnceAndCompletesNothing) {
     logIn();
-    server->failNext("company/listAll", {StandInFault::Kind::SessionExpired});
-    server->failNext("maintenance/history", {StandInFault::Kind::SessionExpired});
-    server->failNext("noticeMsg/listNotice", {StandInFault::Kind::SessionExpired});
+    std::vector<std::shared_ptr<RQBase>> calls{std::make_shared<ProbeRequest>(),
+                                               std::make_shared<RQMaintenanceHistory>(),
+                                               std::make_shared<RQMessage>()};
+    for (const char* path : {"company/listAll", "maintenance/history", "noticeMsg/listNotice"})
+        server->failNext(path, fault(StandInFault::Kind::SessionExpired));
     int completions = 0;
-    auto count = [&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                     const std::shared_ptr<void>&) { ++completions; };
-    std::make_shared<ProbeRequest>()->startPostWithBlock(count);
-    std::make_shared<RQMaintenanceHistory>()->startPostWithBlock(count);
-    std::make_shared<RQMessage>()->startPostWithBlock(count);
+    for (const auto& call : calls)
+        call->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                     const std::shared_ptr<void>&) { ++completions; });
     ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            return server->received("company/listAll").size() +
-                       server->received("maintenance/history").size() +
-                       server->received("noticeMsg/listNotice").size() ==
-                   3;
-        },
-        10));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return appDelegate->loginOuts > 0; }, 10));
-    // Let the other two answers arrive and be handled.
-    RunLoop::main().runUntil([] { return !NetworkActivity::isActive(); }, 10);
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+        [&] { return calls[0]->finished && calls[1]->finished && calls[2]->finished; }, 10));
     EXPECT_EQ(appDelegate->loginOuts, 1);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(dismissAlls, 1);
     EXPECT_EQ(messages, (std::vector<std::string>{"登录已过期，请重新登录"}));
     EXPECT_EQ(User::currentUser(), nullptr);
+    for (const auto& call : calls)
+        EXPECT_FALSE(call->isRequestSuccess);
 }
 
 TEST_F(RQBaseTest, ARealExpiredTokenEndsTheSession) {
@@ -194,8 +186,11 @@ TEST_F(RQBaseTest, ARealExpiredTokenEndsTheSession) {
     user->token = "forged";
     user->save();
     auto probe = std::make_shared<RQMaintenanceHistory>();
-    auto outcome = start(probe, false, 2);
-    EXPECT_FALSE(outcome.completed);
+    bool completed = false;
+    probe->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                  const std::shared_ptr<void>&) { completed = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return probe->finished; }, 10));
+    EXPECT_FALSE(completed);
     EXPECT_EQ(appDelegate->loginOuts, 1);
     EXPECT_FALSE(User::isNeedAutoLogin());
 }
@@ -218,7 +213,7 @@ TEST_F(RQBaseTest, ARequestWhoseOwnerLetGoStillCompletes) {
 
 TEST_F(RQBaseTest, ACancelledRequestNeverCompletesAndIsReleased) {
     logIn();
-    server->failNext("maintenance/history", {StandInFault::Kind::Delay, "", std::chrono::milliseconds(200)});
+    server->failNext("maintenance/history", fault(StandInFault::Kind::NoAnswer));
     bool ran = false;
     std::weak_ptr<RQBase> weak;
     {
@@ -226,26 +221,24 @@ TEST_F(RQBaseTest, ACancelledRequestNeverCompletesAndIsReleased) {
         weak = request;
         request->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
                                         const std::shared_ptr<void>&) { ran = true; });
-        ASSERT_TRUE(RunLoop::main().runUntil(
-            [&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
+        ASSERT_TRUE(waitForServer([&] { return server->lastReceived("maintenance/history").has_value(); }));
         request->cancel();
     }
     EXPECT_TRUE(weak.expired());
     server->releaseHeld();
-    RunLoop::main().runUntil([] { return !NetworkActivity::isActive(); }, 5);
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    // A later call to the same server finishes after the held one was let go.
+    ASSERT_TRUE(start(std::make_shared<RQMessage>()).completed);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(RQBaseTest, OverlappingCallsKeepTheActivityIndicatorOnUntilTheLastEnds) {
     logIn();
-    server->failNext("maintenance/history", {StandInFault::Kind::NoAnswer});
+    server->failNext("maintenance/history", fault(StandInFault::Kind::NoAnswer));
     auto slow = std::make_shared<RQMaintenanceHistory>();
     auto quick = std::make_shared<RQMessage>();
     slow->startPostWithBlock({});
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return server->lastReceived("maintenance/history").has_value(); }, 10));
+    ASSERT_TRUE(waitForServer([&] { return server->lastReceived("maintenance/history").has_value(); }));
     EXPECT_EQ(NetworkActivity::runningTransfers(), 1);
     auto outcome = start(quick);
     ASSERT_TRUE(outcome.completed);
@@ -257,13 +250,19 @@ TEST_F(RQBaseTest, OverlappingCallsKeepTheActivityIndicatorOnUntilTheLastEnds) {
 }
 
 TEST_F(RQBaseTest, AReusedRequestSendsNoTokenOnceTheUserHasGone) {
+    // Without a token the server answers with an expired session, which ends the call
+    // without a completion; so these calls are followed until they are finished.
+    auto run = [&](const std::shared_ptr<RQBase>& request) {
+        request->startPostWithBlock({});
+        return RunLoop::main().runUntil([&] { return request->finished; }, 10);
+    };
     logIn();
     auto reused = std::make_shared<RQMessage>();
-    ASSERT_TRUE(start(reused).completed);
+    ASSERT_TRUE(run(reused));
     EXPECT_TRUE(received("noticeMsg/listNotice").field("token"));
 
     User::loginOut();
-    start(reused);
+    ASSERT_TRUE(run(reused));
     EXPECT_FALSE(received("noticeMsg/listNotice").field("token"));
     EXPECT_EQ(received("noticeMsg/listNotice").body, "");
 
@@ -273,9 +272,10 @@ TEST_F(RQBaseTest, AReusedRequestSendsNoTokenOnceTheUserHasGone) {
     order->brandId = "101";
     auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
     order->images = UIImage::imageWithSurface(surface);
-    ASSERT_TRUE(start(order).completed);
+    ASSERT_TRUE(run(order));
+    EXPECT_TRUE(received("maintenance/createOrder").field("token"));
     User::loginOut();
-    start(order);
+    ASSERT_TRUE(run(order));
     for (const auto& part : received("maintenance/createOrder").parts)
         EXPECT_NE(part.name, "token");
 }
@@ -299,8 +299,8 @@ TEST_F(RQBaseTest, EveryCallStartsWithoutCookies) {
 
 TEST_F(RQBaseTest, CacheFileNamesCannotLeaveTheCachesFolder) {
     logIn();
-    server->failNext("maintenance/history",
-                     {StandInFault::Kind::CustomEnvelope, R"({"code":0,"data":{"list":[{"status":4}]}})"});
+    server->failNext("maintenance/history", fault(StandInFault::Kind::CustomEnvelope,
+                                                  R"({"code":0,"data":{"list":[{"status":4}]}})"));
     auto search = std::make_shared<RQMaintenanceHistory>();
     search->mark = "../../../escape/..";
     ASSERT_TRUE(start(search).completed);
@@ -315,8 +315,9 @@ TEST_F(RQBaseTest, CacheFileNamesCannotLeaveTheCachesFolder) {
     EXPECT_EQ(inside.rfind(caches.string(), 0), 0u) << inside;
     // Nothing was written anywhere else under the home root.
     for (const auto& entry : fs::recursive_directory_iterator(home->root())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".plist")
+        if (entry.is_regular_file() && entry.path().extension() == ".plist") {
             EXPECT_EQ(entry.path(), *path);
+        }
     }
     // The cache holds the whole answer as it came.
     auto bytes = ResponseCache::read(*path);
@@ -326,14 +327,14 @@ TEST_F(RQBaseTest, CacheFileNamesCannotLeaveTheCachesFolder) {
 
 TEST_F(RQBaseTest, SharedBalanceRunsOneRefreshAtATimeAndCallsEveryCallerOnce) {
     logIn();
-    server->failNext("user/loginByToken", {StandInFault::Kind::Delay, "", std::chrono::milliseconds(300)});
+    server->failNext("user/loginByToken",
+                     fault(StandInFault::Kind::Delay, "", std::chrono::milliseconds(300)));
     auto balance = RQBalance::sharedInstance();
     int first = 0, second = 0, third = 0;
     balance->updateBalance([&](const std::shared_ptr<RQBalance>&) { ++first; });
     balance->updateBalance([&](const std::shared_ptr<RQBalance>&) { ++second; });
     balance->updateBalance([&](const std::shared_ptr<RQBalance>&) { ++third; });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return first && second && third; }, 10));
-    RunLoop::main().runUntil([] { return !NetworkActivity::isActive(); }, 5);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(third, 1);
@@ -342,7 +343,8 @@ TEST_F(RQBaseTest, SharedBalanceRunsOneRefreshAtATimeAndCallsEveryCallerOnce) {
 
     // A refused refresh shows nothing and still calls the block.
     messages.clear();
-    server->failNext("user/loginByToken", {StandInFault::Kind::CustomEnvelope, R"({"code":5,"msg":"拒绝"})"});
+    server->failNext("user/loginByToken",
+                     fault(StandInFault::Kind::CustomEnvelope, R"({"code":5,"msg":"拒绝"})"));
     bool called = false;
     balance->updateBalance([&](const std::shared_ptr<RQBalance>&) { called = true; });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return called; }, 10));

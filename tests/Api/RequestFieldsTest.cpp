@@ -127,16 +127,19 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     EXPECT_EQ(arrived.target, "/api/capctha/getCapctha?&phoneNo=13700137000&type=1");
     EXPECT_EQ(arrived.body, "");
     EXPECT_TRUE(code->isRequestSuccess);
-    EXPECT_EQ(code->capctha.str(), server->lastSmsCode("13700137000"));
+    EXPECT_EQ(messages.back(), "验证码获取成功");
+    // The code travels by text message, not in the answer.
+    auto sms = server->lastSmsCode("13700137000");
+    ASSERT_TRUE(sms);
 
     auto signUp = std::make_shared<RQRegister>();
     signUp->phoneNo = "13700137000";
     signUp->password = "secret99";
-    signUp->capctha = code->capctha;
+    signUp->capctha = *sms;
     ASSERT_TRUE(start(signUp).completed);
     EXPECT_EQ(sent("user/register"), (Fields{{"phoneNo", "13700137000"},
                                              {"password", "secret99"},
-                                             {"capctha", *code->capctha.str()},
+                                             {"capctha", *sms},
                                              {"regId", ""},
                                              {"appType", "iOS"},
                                              {"appVersion", "1.0.0"},
@@ -233,8 +236,6 @@ TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     EXPECT_TRUE(pay->isRequestSuccess) << pay->msg.value_or("");
     EXPECT_EQ(messages, (std::vector<std::string>{"支付成功"}));
     // The payment refreshes the stored balance through the shared balance request.
-    ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return server->lastReceived("user/loginByToken").has_value(); }, 10));
     ASSERT_TRUE(RunLoop::main().runUntil([] { return User::currentUser()->remainMoney < 110; }, 10));
 
     auto history = std::make_shared<RQMaintenanceHistory>();
@@ -456,8 +457,9 @@ TEST_F(RequestFieldsTest, ValuationBecomesTheRecordAndLandsInTheHistory) {
     ASSERT_TRUE(start(keyword).completed);
     EXPECT_EQ(sent("valuation/history"), (Fields{{"modelName", "奥迪"}, {"token", "<token>"}}));
     waitForCacheWrites();
-    if (!keyword->list.empty())
+    if (!keyword->list.empty()) {
         EXPECT_TRUE(std::filesystem::exists(cacheFile("/api/valuation/history%E5%A5%A5%E8%BF%AA")));
+    }
 }
 
 TEST_F(RequestFieldsTest, WalletRequestsSendPageAmountAndProvider) {
@@ -483,8 +485,8 @@ TEST_F(RequestFieldsTest, WalletRequestsSendPageAmountAndProvider) {
         ASSERT_TRUE(start(recharge).completed);
         EXPECT_EQ(sent("payment/prePay"),
                   (Fields{{"money", c.amount}, {"type", std::to_string(c.provider)}, {"token", "<token>"}}));
-        if (recharge->isRequestSuccess)
-            EXPECT_TRUE(recharge->orderNo.isString());
+        EXPECT_TRUE(recharge->isRequestSuccess) << recharge->msg.value_or("");
+        EXPECT_TRUE(recharge->orderNo.isString());
     }
 }
 

@@ -51,8 +51,9 @@ TEST_F(SessionSecretsTest, PasswordAndTokenStayOutOfFilesAndLog) {
         ++files;
         std::string text = contents(entry.path());
         EXPECT_EQ(text.find(demo.password), std::string::npos) << entry.path();
-        if (entry.path() != credentials)
+        if (entry.path() != credentials) {
             EXPECT_EQ(text.find(token), std::string::npos) << entry.path();
+        }
     }
     EXPECT_GT(files, 1u);
     EXPECT_FALSE(log.contains(demo.password));
