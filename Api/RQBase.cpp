@@ -206,7 +206,9 @@ void RQBase::requestDidFinishLoading(OVHTTPRequest& exchange, const std::optiona
         return;
     }
     dataBackType = 0;
-    handleAnswer(exchange.data());
+    static const Value::Bytes nothing;
+    const auto& body = exchange.data();
+    handleAnswer(body ? *body : nothing);
 }
 
 void RQBase::handleAnswer(const Value::Bytes& body) {

@@ -3,6 +3,7 @@
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
 #include "Util/OVHTTPRequest.h"
+#include "Util/OVHTTPRequestDelegate.h"
 #include "Util/PropertyTable.h"
 
 #include <cstdint>
