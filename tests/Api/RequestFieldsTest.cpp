@@ -206,6 +206,34 @@ TEST_F(RequestFieldsTest, VersionCheckSendsTheAppVersion) {
     EXPECT_EQ(RQVersion::verdict(*check), RQVersion::Verdict::UpToDate);
 }
 
+TEST_F(RequestFieldsTest, VersionCheckPromptsWithWhatTheCheckFound) {
+    std::vector<RQVersion::Verdict> verdicts;
+    RQVersion::setPrompt(
+        [&](RQVersion::Verdict verdict, const std::shared_ptr<RQVersion>&) { verdicts.push_back(verdict); });
+
+    Settings::shared().set("appVersion", Value("0.9"));
+    RQVersion::checkVersion();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return verdicts.size() == 1; }, 10));
+    EXPECT_EQ(loadings, (std::vector<std::string>{"正在检测"}));
+    EXPECT_EQ(verdicts.back(), RQVersion::Verdict::NewVersion);
+    EXPECT_EQ(dismissAlls, 2);
+
+    Settings::shared().set("appVersion", Value("1.0.0"));
+    RQVersion::checkVersion();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return verdicts.size() == 2; }, 10));
+    EXPECT_EQ(verdicts.back(), RQVersion::Verdict::UpToDate);
+
+    // A check that fails is not reported as up to date, and its message stays up.
+    server->failNext("version/checkNew", fault(StandInFault::Kind::Html500));
+    messages.clear();
+    RQVersion::checkVersion();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return verdicts.size() == 3; }, 10));
+    EXPECT_EQ(verdicts.back(), RQVersion::Verdict::Failed);
+    EXPECT_EQ(messages, (std::vector<std::string>{"网络不稳定，请稍候再试"}));
+    EXPECT_EQ(dismissCurrents, 1);
+    RQVersion::setPrompt({});
+}
+
 TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     logIn();
     auto create = std::make_shared<RQMaintenanceCreateOrder>();
