@@ -246,7 +246,8 @@ TEST_F(RQBaseTest, OverlappingCallsKeepTheActivityIndicatorOnUntilTheLastEnds) {
     EXPECT_TRUE(NetworkActivity::isActive());
     EXPECT_TRUE(UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible());
     server->releaseHeld();
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return !NetworkActivity::isActive(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return slow->finished; }, 10));
+    EXPECT_FALSE(NetworkActivity::isActive());
 }
 
 TEST_F(RQBaseTest, AReusedRequestSendsNoTokenOnceTheUserHasGone) {
