@@ -1,9 +1,11 @@
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/TestCertificateAuthority.h"
+#include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -312,10 +314,8 @@ TEST_F(URLConnectionTest, ResetRunLoopDropsOldTransfersAndNewOnesStillRun) {
 class URLConnectionTLSTest : public ::testing::Test {
   protected:
     void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override {
-        RunLoop::main().reset();
-        URLConnection::setDefaultCABundlePath("");
-    }
+    void TearDown() override { RunLoop::main().reset(); }
+    TestHome home;
 };
 
 TEST_F(URLConnectionTLSTest, OnlyATrustedCertificateForTheRightHostIsAccepted) {
@@ -352,7 +352,7 @@ TEST_F(URLConnectionTLSTest, OnlyATrustedCertificateForTheRightHostIsAccepted) {
     }
 }
 
-TEST_F(URLConnectionTLSTest, DefaultAuthorityAppliesToRequestsThatNameNone) {
+TEST_F(URLConnectionTLSTest, SettingsNameTheAuthorityForRequestsThatNameNone) {
     TestCertificateAuthority authority;
     FaultyHttpServer secure(authority.issue({"IP:127.0.0.1"}));
     URLRequest request(secure.url("/ok"), 10);
@@ -361,7 +361,7 @@ TEST_F(URLConnectionTLSTest, DefaultAuthorityAppliesToRequestsThatNameNone) {
     EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, 10, nullptr, &error));
     EXPECT_EQ(error.code, Error::ServerCertificateUntrusted);
 
-    URLConnection::setDefaultCABundlePath(authority.certificateFile());
+    ASSERT_FALSE(Settings::shared().set("caBundlePath", Value(authority.certificateFile().string())));
     EXPECT_TRUE(URLConnection::sendSynchronousRequest(request, 10, nullptr, &error));
 }
 
