@@ -108,6 +108,8 @@ TEST_F(URLConnectionTest, PostSendsTheBodyAndReportsUploadProgress) {
     auto recorder = run(request);
     EXPECT_EQ(recorder->finishes, 1);
     EXPECT_EQ(server.lastRequest().body, payload);
+    EXPECT_TRUE(server.lastRequest().raw.starts_with("POST /ok HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.lastRequest().raw.ends_with("\r\n\r\n" + payload));
     EXPECT_EQ(server.lastRequest().header("Content-Type"), "text/plain");
     EXPECT_EQ(recorder->uploadedTotal, static_cast<int64_t>(payload.size()));
     EXPECT_EQ(recorder->uploadExpected, static_cast<int64_t>(payload.size()));
