@@ -281,6 +281,10 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     // threads below reach their accept loops.
     m_apiThread = std::thread([this] { m_api->listen_after_bind(); });
     m_paymentThread = std::thread([this] { m_payment->listen_after_bind(); });
+    // The library ignores a stop that comes before its loop has started, so the server
+    // is not handed out until both loops run.
+    while (!m_api->is_running() || !m_payment->is_running())
+        std::this_thread::yield();
 }
 
 StandInServer::~StandInServer() {
@@ -362,8 +366,11 @@ ReceivedRequest StandInServer::record(const httplib::Request& request) {
                (!request.has_header("Content-Type") && !request.body.empty())) {
         appendPairs(request.body, received.fields);
     }
-    std::lock_guard lock(m_mutex);
-    m_received[received.path].push_back(received);
+    {
+        std::lock_guard lock(m_mutex);
+        m_received[received.path].push_back(received);
+    }
+    m_arrived.notify_all();
     return received;
 }
 
@@ -455,6 +462,16 @@ std::optional<ReceivedRequest> StandInServer::lastReceived(const std::string& pa
     if (all.empty())
         return std::nullopt;
     return all.back();
+}
+
+bool StandInServer::waitForReceived(const std::string& path, size_t count,
+                                    std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    std::string key = normalisePath(path);
+    return m_arrived.wait_for(lock, timeout, [&] {
+        auto it = m_received.find(key);
+        return it != m_received.end() && it->second.size() >= count;
+    });
 }
 
 void StandInServer::clearReceived() {

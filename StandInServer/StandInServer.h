@@ -89,6 +89,10 @@ class StandInServer {
     // What arrived for a path ("/api/user/login" or just "user/login"), oldest first.
     std::vector<ReceivedRequest> received(const std::string& path) const;
     std::optional<ReceivedRequest> lastReceived(const std::string& path) const;
+    // Waits until `count` requests for the path have arrived (recorded before they are
+    // answered); false when the timeout passes first. Lets a test act on a held request
+    // without sleeping.
+    bool waitForReceived(const std::string& path, size_t count, std::chrono::milliseconds timeout) const;
     void clearReceived();
 
     std::optional<std::string> lastSmsCode(const std::string& phoneNo) const;
@@ -124,6 +128,7 @@ class StandInServer {
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
+    mutable std::condition_variable m_arrived;
     unsigned long m_releaseGeneration = 0;
     bool m_stopping = false;
     std::map<std::string, std::vector<ReceivedRequest>> m_received;
