@@ -1,0 +1,29 @@
+#include "Platform/Graphics/TextMeasurer.h"
+
+#include "Platform/Graphics/PangoTextMeasurer.h"
+
+namespace {
+
+std::shared_ptr<TextMeasurer>& installed() {
+    static std::shared_ptr<TextMeasurer> measurer = std::make_shared<PangoTextMeasurer>();
+    return measurer;
+}
+
+} // namespace
+
+CGSize TextMeasurer::measure(const std::string& text, const UIFont& font, CGSize maxSize,
+                             int numberOfLines) const {
+    TextLayoutOptions options;
+    options.font = font;
+    options.maxSize = maxSize;
+    options.numberOfLines = numberOfLines;
+    return measure(NSAttributedString(text), options);
+}
+
+TextMeasurer& TextMeasurer::shared() {
+    return *installed();
+}
+
+void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
+    installed() = measurer ? std::move(measurer) : std::make_shared<PangoTextMeasurer>();
+}

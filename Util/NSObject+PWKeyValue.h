@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/Core/Value.h"
+#include "Util/PropertyTable.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The key-value mapping: copies the entries of decoded JSON dictionaries onto objects
+// and builds objects from dictionaries, through each class's PropertyTable (see there
+// for the matching rule and what reaches which property).
+//
+// A class takes part by answering propertyTable(), either as a static member or as a
+// (virtual) const member, and by being default-constructible or having a static
+// create() that answers a std::shared_ptr. Nothing here keeps state; it runs on the
+// caller's thread. Nothing is shown or logged for data that does not fit.
+namespace PWKeyValue {
+
+template <class T>
+concept HasFactory = requires {
+    { T::create() } -> std::convertible_to<std::shared_ptr<T>>;
+};
+
+// A new, empty object of the class: its create() when it has one, else plain
+// construction.
+template <class T> std::shared_ptr<T> newObject() {
+    if constexpr (HasFactory<T>)
+        return T::create();
+    else
+        return std::make_shared<T>();
+}
+
+// Copies a dictionary's entries onto the object; anything else changes nothing.
+template <class T> void setKeyValues(T& object, const Value& keyValues) {
+    object.propertyTable().apply(object, keyValues);
+}
+
+// The same as setKeyValues. The designs skip an argument that is an object of the
+// receiver's own class; a decoded value never is one.
+template <class T> void setObjectKeyValues(T& object, const Value& keyValues) {
+    setKeyValues(object, keyValues);
+}
+
+// A new object filled from a dictionary; nullptr for anything but a dictionary.
+template <class T> std::shared_ptr<T> objectWithKeyValues(const Value& keyValues) {
+    if (!keyValues.isObject())
+        return nullptr;
+    auto object = newObject<T>();
+    if (object)
+        setKeyValues(*object, keyValues);
+    return object;
+}
+
+// An object given where key values are expected is taken as it is.
+template <class T> std::shared_ptr<T> objectWithKeyValues(std::shared_ptr<T> object) {
+    return object;
+}
+
+// One object per dictionary element of an array, in order; elements that are not
+// dictionaries are left out. Nothing (nil) when the argument is not an array.
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithKeyValuesArray(const Value::Json& array) {
+    if (!array.is_array())
+        return std::nullopt;
+    std::vector<std::shared_ptr<T>> objects;
+    objects.reserve(array.size());
+    for (const auto& element : array) {
+        if (!element.is_object())
+            continue;
+        auto object = newObject<T>();
+        if (!object)
+            continue;
+        object->propertyTable().apply(*object, element);
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithKeyValuesArray(const Value& array) {
+    return objectArrayWithKeyValuesArray<T>(array.json());
+}
+
+// The dictionary of the object's data properties under their names; object properties
+// that hold null are left out.
+template <class T> Value keyValues(const T& object) {
+    return object.propertyTable().keyValues(object);
+}
+
+// The keyValues of every object, in order.
+template <class T> Value keyValuesArrayWithObjectArray(const std::vector<std::shared_ptr<T>>& objects) {
+    Value array = Value::array();
+    for (const auto& object : objects)
+        array.append(object ? keyValues(*object) : Value());
+    return array;
+}
+
+// The bytes decoded as JSON, then objectWithKeyValues; nullptr when they are not JSON.
+template <class T> std::shared_ptr<T> objectWithJSONData(std::string_view bytes) {
+    auto decoded = Value::parse(bytes);
+    return decoded ? objectWithKeyValues<T>(*decoded) : nullptr;
+}
+
+// The bytes decoded as JSON, then objectArrayWithKeyValuesArray.
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithJSONData(std::string_view bytes) {
+    auto decoded = Value::parse(bytes);
+    if (!decoded)
+        return std::nullopt;
+    return objectArrayWithKeyValuesArray<T>(*decoded);
+}
+
+} // namespace PWKeyValue

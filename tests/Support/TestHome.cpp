@@ -1,0 +1,67 @@
+#include "tests/Support/TestHome.h"
+
+#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/CredentialStore.h"
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/Preferences.h"
+#include "Platform/Core/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const HiddenVariables[] = {"KORVANE_HOME", "KORVANE_SETTINGS", "KORVANE_ALIPAY_RSA_PRIVATE_KEY",
+                                       "KORVANE_WXPAY_MERCHANT_KEY"};
+
+// Clears the state kept for the current home root, so the next use reads the new one.
+void forgetStoredState() {
+    Settings::shared().reset();
+    Preferences::resetStandard();
+    CredentialStore::resetShared();
+    AtomicFile::setInterruptBeforeRenameForTesting(false);
+}
+} // namespace
+
+TestHome::TestHome() {
+    std::string pattern = (fs::temp_directory_path() / "korvane-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary home root");
+    m_root = pattern;
+    for (const char* name : HiddenVariables) {
+        const char* value = std::getenv(name);
+        m_savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    Paths::setHomeRoot(m_root);
+    forgetStoredState();
+}
+
+TestHome::~TestHome() {
+    for (const auto& [name, value] : m_savedEnvironment) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    Paths::setHomeRoot({});
+    forgetStoredState();
+    std::error_code error;
+    fs::remove_all(m_root, error);
+}
+
+fs::path TestHome::writeFile(const fs::path& relative, std::string_view contents) const {
+    fs::path path = m_root / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(contents.data(), contents.size());
+    return path;
+}
+
+std::optional<Error> TestHome::useSettingsOverlay(const Value& overlay) {
+    fs::path path = writeFile("test-settings.json", overlay.dump());
+    ::setenv("KORVANE_SETTINGS", path.c_str(), 1);
+    Settings::shared().reset();
+    return Settings::shared().loadError();
+}

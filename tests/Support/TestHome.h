@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Core/Error.h"
+#include "Platform/Core/Value.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// TestHome gives a test its own home root in a new temporary folder, with fresh
+// settings (the shipped defaults only: the developer's KORVANE_SETTINGS, KORVANE_HOME
+// and secret variables are hidden while it lives), fresh preferences and an empty
+// credential store. Destroying it removes the folder and puts everything back.
+// Create it on the main thread before any worker touches files.
+class TestHome {
+  public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    const std::filesystem::path& root() const { return m_root; }
+
+    // Writes `contents` to a file under the root (folders created), answers its path.
+    std::filesystem::path writeFile(const std::filesystem::path& relative, std::string_view contents) const;
+    // Writes `overlay` as a settings file, names it in KORVANE_SETTINGS for as long as
+    // the home lives and reloads the settings; answers the load error, if any.
+    std::optional<Error> useSettingsOverlay(const Value& overlay);
+
+  private:
+    std::filesystem::path m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
+};
