@@ -1,8 +1,8 @@
 #include "StandInServer/StandInServer.h"
 
+#include "StandInServer/StandInCertificateAuthority.h"
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInImages.h"
-#include "StandInServer/TestCertificateAuthority.h"
 
 #include <httplib.h>
 
@@ -225,7 +225,7 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     if (options.orderDelay)
         m_application->setOrderDelay(*options.orderDelay);
 
-    m_authority = std::make_unique<TestCertificateAuthority>();
+    m_authority = std::make_unique<StandInCertificateAuthority>();
     std::filesystem::path directory = options.workDirectory;
     if (directory.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "korvane-standin-XXXXXX").string();
@@ -337,7 +337,7 @@ std::string StandInServer::normalisePath(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : "/api/" + path;
 }
 
-ReceivedRequest StandInServer::record(const httplib::Request& request) {
+ReceivedRequest StandInServer::record(const httplib::Request& request, unsigned long& releaseGeneration) {
     ReceivedRequest received;
     received.method = request.method;
     received.path = request.path;
@@ -369,14 +369,16 @@ ReceivedRequest StandInServer::record(const httplib::Request& request) {
     {
         std::lock_guard lock(m_mutex);
         m_received[received.path].push_back(received);
+        // A release counts for every request recorded before it, even one whose handler
+        // has not reached its hold yet.
+        releaseGeneration = m_releaseGeneration;
     }
     m_arrived.notify_all();
     return received;
 }
 
-bool StandInServer::hold(std::optional<std::chrono::milliseconds> limit) {
+bool StandInServer::hold(unsigned long generation, std::optional<std::chrono::milliseconds> limit) {
     std::unique_lock lock(m_mutex);
-    unsigned long generation = m_releaseGeneration;
     auto done = [&] { return m_stopping || m_releaseGeneration != generation; };
     if (limit)
         m_released.wait_for(lock, *limit, done);
@@ -387,7 +389,8 @@ bool StandInServer::hold(std::optional<std::chrono::milliseconds> limit) {
 
 void StandInServer::serve(const httplib::Request& request, httplib::Response& response,
                           const Normal& normal) {
-    ReceivedRequest received = record(request);
+    unsigned long generation = 0;
+    ReceivedRequest received = record(request, generation);
     std::optional<StandInFault> fault;
     {
         std::lock_guard lock(m_mutex);
@@ -426,7 +429,7 @@ void StandInServer::serve(const httplib::Request& request, httplib::Response& re
         response.set_content(fault->body, kJsonType);
         return;
     case Kind::Delay:
-        if (!hold(fault->delay))
+        if (!hold(generation, fault->delay))
             return;
         normal(received, response);
         return;
@@ -445,7 +448,7 @@ void StandInServer::serve(const httplib::Request& request, httplib::Response& re
         return;
     }
     case Kind::NoAnswer:
-        hold(std::nullopt);
+        hold(generation, std::nullopt);
         abortConnection(request);
         return;
     }

@@ -21,7 +21,7 @@ class SSLServer;
 struct Request;
 struct Response;
 } // namespace httplib
-class TestCertificateAuthority;
+class StandInCertificateAuthority;
 
 struct StandInOptions {
     std::filesystem::path fixture = defaultFixture();
@@ -110,15 +110,15 @@ class StandInServer {
     using Normal = std::function<void(const ReceivedRequest&, httplib::Response&)>;
 
     static std::string normalisePath(const std::string& path);
-    ReceivedRequest record(const httplib::Request& request);
+    ReceivedRequest record(const httplib::Request& request, unsigned long& releaseGeneration);
     void serve(const httplib::Request& request, httplib::Response& response, const Normal& normal);
-    bool hold(std::optional<std::chrono::milliseconds> limit);
+    bool hold(unsigned long generation, std::optional<std::chrono::milliseconds> limit);
     void installApiRoutes();
     void installControlRoutes();
     void installPaymentRoutes();
 
     std::unique_ptr<StandInApplication> m_application;
-    std::unique_ptr<TestCertificateAuthority> m_authority;
+    std::unique_ptr<StandInCertificateAuthority> m_authority;
     std::unique_ptr<httplib::Server> m_api;
     std::unique_ptr<httplib::SSLServer> m_payment;
     std::thread m_apiThread, m_paymentThread;

@@ -1,4 +1,4 @@
-#include "StandInServer/TestCertificateAuthority.h"
+#include "StandInServer/StandInCertificateAuthority.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -53,14 +53,14 @@ X509* makeCertificate(EVP_PKEY* key, const char* commonName, long serial) {
 
 } // namespace
 
-void TestCertificateAuthority::X509Free::operator()(X509* certificate) const {
+void StandInCertificateAuthority::X509Free::operator()(X509* certificate) const {
     X509_free(certificate);
 }
-void TestCertificateAuthority::KeyFree::operator()(EVP_PKEY* key) const {
+void StandInCertificateAuthority::KeyFree::operator()(EVP_PKEY* key) const {
     EVP_PKEY_free(key);
 }
 
-TestCertificateAuthority::TestCertificateAuthority() {
+StandInCertificateAuthority::StandInCertificateAuthority() {
     m_authorityKey.reset(makeKey());
     m_authorityCertificate.reset(makeCertificate(m_authorityKey.get(), "Korvane stand-in test authority", 1));
     X509* authority = m_authorityCertificate.get();
@@ -82,9 +82,9 @@ TestCertificateAuthority::TestCertificateAuthority() {
     check(X509_sign(server, m_authorityKey.get(), EVP_sha256()) > 0, "cannot sign the server certificate");
 }
 
-TestCertificateAuthority::~TestCertificateAuthority() = default;
+StandInCertificateAuthority::~StandInCertificateAuthority() = default;
 
-std::string TestCertificateAuthority::authorityCertificatePem() const {
+std::string StandInCertificateAuthority::authorityCertificatePem() const {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
     if (!bio || PEM_write_bio_X509(bio.get(), m_authorityCertificate.get()) != 1)
         return {};
@@ -93,7 +93,7 @@ std::string TestCertificateAuthority::authorityCertificatePem() const {
     return std::string(data, static_cast<size_t>(length));
 }
 
-bool TestCertificateAuthority::writeAuthorityCertificate(const std::filesystem::path& path) const {
+bool StandInCertificateAuthority::writeAuthorityCertificate(const std::filesystem::path& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << authorityCertificatePem();
     return static_cast<bool>(out);

@@ -7,18 +7,18 @@
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
-// TestCertificateAuthority makes, in memory, a throw-away certificate authority and one
+// StandInCertificateAuthority makes, in memory, a throw-away certificate authority and one
 // server certificate it has signed for 127.0.0.1 and localhost. The payment provider's
 // HTTPS endpoint presents the server certificate; clients trust it only when they are
 // given the authority's certificate, so tests exercise real certificate checking.
 // Keys never leave the process; only the authority's certificate is written out.
-class TestCertificateAuthority {
+class StandInCertificateAuthority {
   public:
     // Throws std::runtime_error when OpenSSL cannot make the keys or certificates.
-    TestCertificateAuthority();
-    ~TestCertificateAuthority();
-    TestCertificateAuthority(const TestCertificateAuthority&) = delete;
-    TestCertificateAuthority& operator=(const TestCertificateAuthority&) = delete;
+    StandInCertificateAuthority();
+    ~StandInCertificateAuthority();
+    StandInCertificateAuthority(const StandInCertificateAuthority&) = delete;
+    StandInCertificateAuthority& operator=(const StandInCertificateAuthority&) = delete;
 
     std::string authorityCertificatePem() const;
     // Writes the authority's certificate as PEM; false when the file cannot be written.
