@@ -52,4 +52,8 @@ std::string separateWithString(std::string_view text, std::string_view separator
     return result;
 }
 
+std::string GBKEncoding() {
+    return "GB18030";
+}
+
 } // namespace Orvel

@@ -15,5 +15,8 @@ std::vector<std::string> split(std::string_view text);
 std::vector<std::string> publicSplit(std::string_view text);
 // The parts between single blanks joined with the separator; an empty text stays empty.
 std::string separateWithString(std::string_view text, std::string_view separator);
+// The name under which the character conversion library knows the Chinese national
+// encoding GB 18030 (a superset of GBK).
+std::string GBKEncoding();
 
 } // namespace Orvel

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "Platform/Core/Value.h"
+#include "Platform/Graphics/CGGeometry.h"
+#include "Util/NumericCompare.h"
+#include "Util/PropertyTable.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
+
+class UIImage;
 
 // PaxUtil gathers small class operations over texts, JSON, preferences and images. It
-// has no instances and keeps no state; everything runs on the calling thread.
+// has no instances and keeps no state of its own, except the once-only flag of
+// setWebViewUserAgent; everything runs on the calling thread.
 class PaxUtil {
   public:
     PaxUtil() = delete;
@@ -13,4 +24,82 @@ class PaxUtil {
     // rest unchanged: "id" gives "Id", "Name" with lower case gives "name". Only ASCII
     // letters change case; an empty key stays empty.
     static std::string getModelKey(std::string_view key, bool uppercase);
+
+    // Turns a script-style object literal such as {a:1,b:'x'} into JSON text: bare keys
+    // are quoted and single quotes around values become double quotes.
+    static std::string changeJsonStringToTrueJsonString(std::string_view text);
+    // A string decoded as JSON, whatever its top level is (null when it is not JSON);
+    // anything else gives an empty dictionary or an empty array.
+    static Value changeJsonStringToDictionary(const Value& json);
+    static Value changeJsonStringToArray(const Value& json);
+
+    // The standard preferences, written through at once.
+    static void addUserDefault(std::string_view key, Value value);
+    static void removeUserDefault(std::string_view key);
+    static Value getUserDefaultValue(std::string_view key);
+
+    // Whether push messages are wanted: the flag under "kUserDefaultPushSwitch", on
+    // when nothing was stored. Stored as the text "0" or "1".
+    static bool currentPushSwitch();
+    static void changePushSwitch(bool on);
+
+    // The main image drawn into its rectangle, then the second image into its own, on a
+    // transparent canvas of the given size at the main screen's scale. Either image may
+    // be missing; nothing when the size is empty.
+    static std::shared_ptr<UIImage>
+    compoundImageWithSize(CGSize size, const std::shared_ptr<UIImage>& mainImage, CGRect mainRect,
+                          const std::shared_ptr<UIImage>& subImage, CGRect subRect);
+
+    static std::string getAppstoreVersion();
+
+    // Once per process: registers the web view's default agent with the suffix (or
+    // " mainApp/<version>" when the suffix is empty) appended as the preferences default
+    // "UserAgent", unless the agent already carries it. Later calls do nothing.
+    static void setWebViewUserAgent(std::string_view suffix);
+    // The agent the app's web views send when nothing is registered.
+    static std::string defaultWebViewUserAgent();
+    // Tests: allows setWebViewUserAgent to run once more.
+    static void resetWebViewUserAgentForTesting();
+
+    // The provinces list would be mapped onto a class that the app does not have, so
+    // there is never such a list.
+    static Value getProvinceArray() { return Value(); }
+
+    // The data properties the class itself declares (not inherited ones), by name, with
+    // the kind of each: "Value", "int32_t", "int64_t", "float" or "bool".
+    template <class T> static Value getPropertyNameList(const T& object);
+    // Empties every data property the object's own class declares: null for object
+    // properties, zero or false for scalars.
+    template <class T> static void clearAllProperty(T& object);
+
+    // Compares a current version with the latest one, which may carry a prefix such as
+    // "ver": the prefix up to its first digit is dropped, then digit runs compare by
+    // value. A latest version without any digit counts as the empty text.
+    static ComparisonResult compareCurrentVersion(std::string_view current, std::string_view latest);
 };
+
+template <class T> Value PaxUtil::getPropertyNameList(const T& object) {
+    Value names = Value::object();
+    const auto& table = object.propertyTable();
+    for (size_t i = 0; i < table.ownCount(); ++i) {
+        const auto& property = table.properties()[i];
+        std::visit(
+            [&](auto member) {
+                using Field = std::decay_t<decltype(object.*member)>;
+                const char* kind = std::is_same_v<Field, Value>     ? "Value"
+                                   : std::is_same_v<Field, int32_t> ? "int32_t"
+                                   : std::is_same_v<Field, int64_t> ? "int64_t"
+                                   : std::is_same_v<Field, float>   ? "float"
+                                                                    : "bool";
+                names.set(std::string(property.name), kind);
+            },
+            property.member);
+    }
+    return names;
+}
+
+template <class T> void PaxUtil::clearAllProperty(T& object) {
+    const auto& table = object.propertyTable();
+    for (size_t i = 0; i < table.ownCount(); ++i)
+        std::visit([&](auto member) { object.*member = {}; }, table.properties()[i].member);
+}

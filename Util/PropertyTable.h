@@ -54,14 +54,14 @@ template <class T> class PropertyTable {
             : name(name), member(static_cast<M T::*>(member)) {}
     };
 
-    PropertyTable(std::initializer_list<Property> own) : m_properties(own) {}
+    PropertyTable(std::initializer_list<Property> own) : m_properties(own), m_ownCount(own.size()) {}
 
     // The base class's entries follow the class's own; an own entry of the same name
     // replaces the inherited one.
     template <class B>
     requires std::derived_from<T, B> PropertyTable(const PropertyTable<B>& inherited,
                                                    std::initializer_list<Property> own)
-        : m_properties(own) {
+        : m_properties(own), m_ownCount(own.size()) {
         for (const auto& property : inherited.properties()) {
             if (findByName(property.name))
                 continue;
@@ -75,7 +75,9 @@ template <class T> class PropertyTable {
         }
     }
 
+    // The class's own properties come first, then the inherited ones.
     const std::vector<Property>& properties() const { return m_properties; }
+    size_t ownCount() const { return m_ownCount; }
 
     // The property that a dictionary key fills, or nullptr. An empty key finds nothing.
     const Property* find(std::string_view key) const {
@@ -166,4 +168,5 @@ template <class T> class PropertyTable {
     }
 
     std::vector<Property> m_properties;
+    size_t m_ownCount = 0;
 };

@@ -46,7 +46,11 @@ void NotificationCenter::post(const std::string& name, std::shared_ptr<void> obj
         for (const auto& entry : m_entries) {
             if (!entry.name.empty() && entry.name != name)
                 continue;
-            targets.push_back({entry.id, entry.receiver.lock(), entry.block});
+            auto receiver = entry.receiver.lock();
+            // The receiver may have gone since the sweep above, on another thread.
+            if (entry.hasReceiver && !receiver)
+                continue;
+            targets.push_back({entry.id, std::move(receiver), entry.block});
         }
     }
     for (auto& target : targets) {

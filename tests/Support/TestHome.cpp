@@ -1,6 +1,9 @@
 #include "tests/Support/TestHome.h"
 
+#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Paths.h"
+#include "Platform/Core/Preferences.h"
 #include "Platform/Core/Settings.h"
 
 #include <cstdlib>
@@ -16,6 +19,9 @@ const char* const HiddenVariables[] = {"KORVANE_HOME", "KORVANE_SETTINGS", "KORV
 // Clears the state kept for the current home root, so the next use reads the new one.
 void forgetStoredState() {
     Settings::shared().reset();
+    Preferences::resetStandard();
+    CredentialStore::resetShared();
+    AtomicFile::setInterruptBeforeRenameForTesting(false);
 }
 } // namespace
 
