@@ -28,6 +28,10 @@ std::string demangledTypeName(const char* mangled) {
     char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && readable ? readable : mangled;
     std::free(readable);
+    // Classes private to one source file read as their plain name.
+    const std::string anonymous = "(anonymous namespace)::";
+    if (name.rfind(anonymous, 0) == 0)
+        name.erase(0, anonymous.size());
     return name;
 }
 
