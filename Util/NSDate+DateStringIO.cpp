@@ -2,9 +2,9 @@
 
 #include "Platform/Core/Value.h"
 #include "Util/NSDate+VXExtend.h"
+#include "Util/NSString+Orvel.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace DateStringIO {
 
@@ -69,16 +69,7 @@ std::optional<std::string> timeStringFromTime(double seconds) {
 double timeFromTimeString(std::optional<std::string_view> text) {
     if (!text || text->empty())
         return 0;
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t colon = text->find(':', start);
-        parts.push_back(
-            text->substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
-        if (colon == std::string_view::npos)
-            break;
-        start = colon + 1;
-    }
+    auto parts = Orvel::componentsSeparatedBy(*text, ':');
     auto read = [](std::string_view part) { return static_cast<double>(Value::integerReading(part)); };
     double seconds = read(parts.back());
     double minutes = parts.size() >= 2 ? read(parts[parts.size() - 2]) : 0;

@@ -17,37 +17,37 @@ std::vector<std::string> split(std::string_view text) {
     return characters;
 }
 
+std::vector<std::string_view> componentsSeparatedBy(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(separator, start);
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
 std::vector<std::string> publicSplit(std::string_view text) {
     std::string replaced(text);
     std::replace(replaced.begin(), replaced.end(), '+', ',');
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t comma = replaced.find(',', start);
-        parts.push_back(
-            replaced.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    auto parts = componentsSeparatedBy(replaced, ',');
     if (parts.size() >= 2)
-        return parts;
+        return std::vector<std::string>(parts.begin(), parts.end());
     return split(replaced);
 }
 
 std::string separateWithString(std::string_view text, std::string_view separator) {
-    if (text.empty())
-        return {};
     std::string result;
-    size_t start = 0;
-    while (true) {
-        size_t blank = text.find(' ', start);
-        result.append(
-            text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-        if (blank == std::string_view::npos)
-            break;
-        result.append(separator);
-        start = blank + 1;
+    if (text.empty())
+        return result;
+    auto parts = componentsSeparatedBy(text, ' ');
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            result.append(separator);
+        result.append(parts[i]);
     }
     return result;
 }

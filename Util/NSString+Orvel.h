@@ -8,6 +8,9 @@
 // character outside the basic plane is never cut in half.
 namespace Orvel {
 
+// The parts of the text between the separators, empties included: "a,,b" gives "a",
+// "", "b"; a text without the separator is one part.
+std::vector<std::string_view> componentsSeparatedBy(std::string_view text, char separator);
 // Each character of the text as a text of its own; empty for an empty text.
 std::vector<std::string> split(std::string_view text);
 // Every "+" becomes ","; the parts between commas when there are at least two, else the

@@ -1,0 +1,163 @@
+#include "Platform/Net/CurlMultiDriver.h"
+
+#include "Platform/Core/Log.h"
+#include "Platform/Net/CurlGlobal.h"
+#include "Platform/Net/NetworkActivity.h"
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+// Far enough that no test moves a manual clock this far.
+constexpr double WitnessDelay = 1e12;
+} // namespace
+
+CurlMultiDriver& CurlMultiDriver::shared() {
+    // Never destroyed: curl handles of transfers still running at exit stay valid.
+    static auto* driver = new CurlMultiDriver;
+    return *driver;
+}
+
+void CurlMultiDriver::ensureLive() {
+    if (m_multi && m_resetWitness && m_resetWitness->isValid())
+        return;
+    tearDown();
+    ensureCurlGlobalInit();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMultiDriver::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMultiDriver::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timerFd < 0)
+        Log::error("network: cannot create the transfer timer; transfers will stall");
+    else
+        m_timerSource = FdSource::watch(m_timerFd, FdSource::Read, [this](int, unsigned) { timerReady(); });
+    m_resetWitness = Timer::scheduled(WitnessDelay, false, [] {});
+}
+
+void CurlMultiDriver::tearDown() {
+    // The transfers of before a reset end silently: their handlers are dropped after
+    // their handles have left the multi handle, since dropping a handler may free the
+    // transfer that owns the handle.
+    auto stale = std::move(m_transfers);
+    m_transfers.clear();
+    for (auto& [easy, completion] : stale) {
+        curl_multi_remove_handle(m_multi, easy);
+        NetworkActivity::transferEnded();
+    }
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    m_multi = nullptr;
+    m_sockets.clear();
+    m_timerSource.reset();
+    if (m_timerFd >= 0)
+        close(m_timerFd);
+    m_timerFd = -1;
+    m_resetWitness.reset();
+    stale.clear();
+}
+
+bool CurlMultiDriver::add(CURL* easy, Completion completion) {
+    ensureLive();
+    m_transfers[easy] = std::move(completion);
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+        m_transfers.erase(easy);
+        return false;
+    }
+    NetworkActivity::transferStarted();
+    return true;
+}
+
+void CurlMultiDriver::remove(CURL* easy) {
+    auto it = m_transfers.find(easy);
+    if (it == m_transfers.end())
+        return;
+    auto completion = std::move(it->second);
+    m_transfers.erase(it);
+    curl_multi_remove_handle(m_multi, easy);
+    NetworkActivity::transferEnded();
+}
+
+int CurlMultiDriver::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    auto& driver = *static_cast<CurlMultiDriver*>(self);
+    if (what == CURL_POLL_REMOVE) {
+        driver.m_sockets.erase(socket);
+        return 0;
+    }
+    unsigned events = FdSource::None;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+        events |= FdSource::Read;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+        events |= FdSource::Write;
+    auto& source = driver.m_sockets[socket];
+    if (source)
+        source->setEvents(events);
+    else
+        source = FdSource::watch(socket, events,
+                                 [&driver](int fd, unsigned ready) { driver.socketReady(fd, ready); });
+    return 0;
+}
+
+int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
+    auto& driver = *static_cast<CurlMultiDriver*>(self);
+    if (driver.m_timerFd < 0)
+        return -1;
+    itimerspec spec{};
+    if (timeoutMs >= 0) {
+        // A zero time would disarm the timer; "now" is the smallest step instead.
+        long nanoseconds = timeoutMs == 0 ? 1 : (timeoutMs % 1000) * 1000000L;
+        spec.it_value.tv_sec = timeoutMs / 1000;
+        spec.it_value.tv_nsec = nanoseconds;
+    }
+    timerfd_settime(driver.m_timerFd, 0, &spec, nullptr);
+    return 0;
+}
+
+void CurlMultiDriver::socketReady(int fd, unsigned events) {
+    if (!m_multi)
+        return;
+    int flags = 0;
+    if (events & FdSource::Read)
+        flags |= CURL_CSELECT_IN;
+    if (events & FdSource::Write)
+        flags |= CURL_CSELECT_OUT;
+    int running = 0;
+    curl_multi_socket_action(m_multi, fd, flags, &running);
+    collectFinished();
+}
+
+void CurlMultiDriver::timerReady() {
+    uint64_t expirations = 0;
+    [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
+    if (!m_multi)
+        return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    collectFinished();
+}
+
+void CurlMultiDriver::collectFinished() {
+    std::vector<std::pair<Completion, CURLcode>> finished;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = message->easy_handle;
+        CURLcode result = message->data.result;
+        auto it = m_transfers.find(easy);
+        if (it == m_transfers.end())
+            continue;
+        finished.emplace_back(std::move(it->second), result);
+        m_transfers.erase(it);
+        curl_multi_remove_handle(m_multi, easy);
+        NetworkActivity::transferEnded();
+    }
+    // Handlers run once curl is done with its bookkeeping, so they may start or stop
+    // other transfers.
+    for (auto& [completion, result] : finished)
+        completion(result);
+}

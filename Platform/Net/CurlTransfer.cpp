@@ -1,0 +1,298 @@
+#include "Platform/Net/CurlTransfer.h"
+
+#include "Platform/Net/CurlGlobal.h"
+#include "Platform/Net/HTTPCookieStorage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+
+namespace {
+
+// Redirects stay on the web: a server must not be able to send us to a local file or
+// another protocol.
+constexpr const char* AllowedProtocols = "http,https";
+constexpr long MaxRedirects = 10;
+// The platform's code for a redirect loop; Error names only the codes it needs itself.
+constexpr int64_t HTTPTooManyRedirects = -1007;
+
+std::mutex& defaultCAMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& defaultCAPath() {
+    static std::string path;
+    return path;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+int64_t announcedLength(const URLResponse& head) {
+    // A chunked body has no length, whatever a Content-Length field may claim.
+    if (auto encoding = head.valueForHTTPHeaderField("Transfer-Encoding"); encoding && !encoding->empty())
+        return -1;
+    auto field = head.valueForHTTPHeaderField("Content-Length");
+    if (!field)
+        return -1;
+    auto text = trim(*field);
+    int64_t length = -1;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size() || length < 0)
+        return -1;
+    return length;
+}
+
+bool hasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+Error urlErrorFromCurl(CURLcode code, std::string_view detail, std::string_view url) {
+    int64_t urlCode = Error::Unknown;
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        urlCode = Error::UnsupportedURL;
+        break;
+    case CURLE_URL_MALFORMAT:
+        urlCode = Error::BadURL;
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        urlCode = Error::CannotFindHost;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        urlCode = Error::CannotConnectToHost;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        urlCode = Error::TimedOut;
+        break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        urlCode = Error::NetworkConnectionLost;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_RANGE_ERROR:
+        urlCode = Error::BadServerResponse;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        urlCode = HTTPTooManyRedirects;
+        break;
+    case CURLE_BAD_CONTENT_ENCODING:
+        urlCode = Error::CannotDecodeContentData;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        urlCode = Error::ServerCertificateUntrusted;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        urlCode = Error::SecureConnectionFailed;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        urlCode = Error::Cancelled;
+        break;
+    default:
+        break;
+    }
+    Error error(Error::URLDomain, urlCode, detail.empty() ? curl_easy_strerror(code) : std::string(detail));
+    error.userInfo.set("NSErrorFailingURLStringKey", Value(url));
+    error.userInfo.set("CurlCode", Value(static_cast<int>(code)));
+    return error;
+}
+
+void CurlTransfer::setDefaultCABundlePath(std::string path) {
+    std::lock_guard lock(defaultCAMutex());
+    defaultCAPath() = std::move(path);
+}
+
+std::string CurlTransfer::defaultCABundlePath() {
+    std::lock_guard lock(defaultCAMutex());
+    return defaultCAPath();
+}
+
+CurlTransfer::CurlTransfer(const URLRequest& request, Sink sink)
+    : m_url(request.url), m_sink(std::move(sink)) {
+    ensureCurlGlobalInit();
+    m_easy = curl_easy_init();
+    if (!m_easy) {
+        m_setupError = Error(Error::URLDomain, Error::Unknown, "cannot create a transfer");
+        return;
+    }
+    configure(request);
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+    curl_slist_free_all(m_headers);
+}
+
+void CurlTransfer::configure(const URLRequest& request) {
+    if (m_url.empty()) {
+        m_setupError = Error(Error::URLDomain, Error::BadURL, "no address");
+        return;
+    }
+    curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    // The loopback never goes through a proxy taken from the environment.
+    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    if (request.timeoutInterval > 0)
+        curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0)));
+
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string caBundle = request.caBundlePath.empty() ? defaultCABundlePath() : request.caBundlePath;
+    if (!caBundle.empty()) {
+        // A bundle of our own replaces the system's authorities instead of adding to them.
+        curl_easy_setopt(m_easy, CURLOPT_CAINFO, caBundle.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
+    }
+
+    HTTPCookieStorage::shared().attach(m_easy);
+
+    for (const auto& [name, value] : request.headerFields) {
+        // A line break would let a value start a header or a body of its own.
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
+            name.find(':') != std::string::npos) {
+            m_setupError = Error(Error::URLDomain, Error::BadURL, "unusable header field " + name);
+            return;
+        }
+        // curl drops a header written "Name:" and sends an empty one written "Name;".
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        m_headers = curl_slist_append(m_headers, line.c_str());
+    }
+    // Without this curl holds back a larger body for a second waiting for "100 Continue".
+    if (!request.valueForHTTPHeaderField("Expect"))
+        m_headers = curl_slist_append(m_headers, "Expect:");
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+
+    m_body = request.httpBody;
+    static const char empty[] = "";
+    const char* body = m_body.empty() ? empty : reinterpret_cast<const char*>(m_body.data());
+    if (request.httpMethod == "GET") {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.httpMethod == "HEAD") {
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.httpMethod == "POST" || !m_body.empty()) {
+            curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
+            curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, body);
+        }
+        if (request.httpMethod != "POST")
+            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+        if (m_sink.upload && !m_body.empty()) {
+            curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onProgress);
+            curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
+            curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+        }
+    }
+
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+}
+
+Error CurlTransfer::errorFor(CURLcode code) const {
+    return urlErrorFromCurl(code, m_errorBuffer, m_url);
+}
+
+size_t CurlTransfer::onHeader(char* buffer, size_t size, size_t count, void* self) {
+    static_cast<CurlTransfer*>(self)->headerLine(std::string_view(buffer, size * count));
+    return size * count;
+}
+
+size_t CurlTransfer::onBody(char* buffer, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    if (transfer.m_sink.data && size * count > 0)
+        transfer.m_sink.data(reinterpret_cast<const uint8_t*>(buffer), size * count);
+    return size * count;
+}
+
+int CurlTransfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal,
+                             curl_off_t uploaded) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    if (uploaded > transfer.m_uploaded) {
+        transfer.m_uploaded = uploaded;
+        int64_t total = uploadTotal > 0 ? uploadTotal : static_cast<int64_t>(transfer.m_body.size());
+        transfer.m_sink.upload(uploaded, total);
+    }
+    return 0;
+}
+
+void CurlTransfer::headerLine(std::string_view raw) {
+    auto line = raw;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        m_inHead = true;
+        m_head = URLResponse{};
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            auto status = line.substr(space + 1, 3);
+            std::from_chars(status.data(), status.data() + status.size(), m_head.statusCode);
+        }
+        return;
+    }
+    // Trailers after a chunked body arrive here too; they belong to no head.
+    if (!m_inHead)
+        return;
+    if (line.empty()) {
+        m_inHead = false;
+        headEnded();
+        return;
+    }
+    if ((line.front() == ' ' || line.front() == '\t') && !m_head.headerFields.empty()) {
+        m_head.headerFields.back().second += " " + std::string(trim(line));
+        return;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    m_head.headerFields.emplace_back(std::string(trim(line.substr(0, colon))),
+                                     std::string(trim(line.substr(colon + 1))));
+}
+
+void CurlTransfer::headEnded() {
+    // An interim reply ("100 Continue") is followed by the real one.
+    if (m_head.statusCode >= 100 && m_head.statusCode < 200)
+        return;
+    m_head.expectedContentLength = announcedLength(m_head);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        m_head.url = effective;
+    else
+        m_head.url = m_url;
+    if (m_sink.response)
+        m_sink.response(m_head);
+}

@@ -1,0 +1,215 @@
+#include "tests/Support/FaultyHttpServer.h"
+
+#include <httplib.h>
+
+#include <openssl/pem.h>
+
+#include <stdexcept>
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    for (const auto& [field, value] : headers)
+        if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)
+            return value;
+    return std::nullopt;
+}
+
+FaultyHttpServer::FaultyHttpServer() : m_server(std::make_unique<httplib::Server>()) {
+    start();
+}
+
+FaultyHttpServer::FaultyHttpServer(const TestCertificate& certificate) : m_tls(true) {
+    BIO* certBio = BIO_new_mem_buf(certificate.certificatePem.data(),
+                                   static_cast<int>(certificate.certificatePem.size()));
+    BIO* keyBio =
+        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!cert || !key)
+        throw std::runtime_error("FaultyHttpServer: unreadable certificate or key");
+    // The server's context takes references of its own.
+    m_server = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    start();
+}
+
+void FaultyHttpServer::start() {
+    route("/ok", &FaultyHttpServer::handleOk);
+    route("/no-length", &FaultyHttpServer::handleNoLength);
+    route("/error500", &FaultyHttpServer::handleError500);
+    route("/redirect", &FaultyHttpServer::handleRedirect);
+    route("/idle", &FaultyHttpServer::handleIdle);
+    route("/close-mid-body", &FaultyHttpServer::handleCloseMidBody);
+    route("/drip", &FaultyHttpServer::handleDrip);
+    route("/endless", &FaultyHttpServer::handleEndless);
+    route("/set-cookie", &FaultyHttpServer::handleSetCookie);
+    route(".*", nullptr);
+
+    // One request per connection: a connection kept open would hold the server's
+    // threads until its keep-alive time ran out when the server stops.
+    m_server->set_keep_alive_max_count(1);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw std::runtime_error("FaultyHttpServer: cannot bind 127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing to a server that has not begun to listen, so wait for that.
+    while (!m_server->is_running())
+        std::this_thread::yield();
+}
+
+FaultyHttpServer::~FaultyHttpServer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopping.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::string FaultyHttpServer::baseURL() const {
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+void FaultyHttpServer::route(const std::string& path,
+                             void (FaultyHttpServer::*handler)(const httplib::Request&, httplib::Response&)) {
+    auto wrapped = [this, handler](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        if (handler)
+            (this->*handler)(request, response);
+        else
+            response.status = 404;
+    };
+    m_server->Get(path, wrapped);
+    m_server->Post(path, wrapped);
+    m_server->Put(path, wrapped);
+    m_server->Delete(path, wrapped);
+}
+
+void FaultyHttpServer::record(const httplib::Request& request) {
+    RecordedRequest recorded{request.method, request.target, {}, request.body};
+    for (const auto& [name, value] : request.headers)
+        recorded.headers.emplace_back(name, value);
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(std::move(recorded));
+}
+
+bool FaultyHttpServer::pause(std::chrono::milliseconds interval) {
+    std::unique_lock lock(m_mutex);
+    return !m_stopping.wait_for(lock, interval, [this] { return m_stopped; });
+}
+
+void FaultyHttpServer::setReply(std::string body, std::string contentType) {
+    std::lock_guard lock(m_mutex);
+    m_reply = std::move(body);
+    m_replyType = std::move(contentType);
+}
+
+void FaultyHttpServer::setDripInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(m_mutex);
+    m_dripInterval = interval;
+}
+
+std::string FaultyHttpServer::errorPage() {
+    return "<html><head><title>500 Internal Server Error</title></head>"
+           "<body><h1>Internal Server Error</h1></body></html>";
+}
+
+std::vector<RecordedRequest> FaultyHttpServer::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+size_t FaultyHttpServer::requestCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+RecordedRequest FaultyHttpServer::lastRequest() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests.empty() ? RecordedRequest{} : m_requests.back();
+}
+
+void FaultyHttpServer::handleOk(const httplib::Request&, httplib::Response& response) {
+    std::lock_guard lock(m_mutex);
+    response.set_content(m_reply, m_replyType);
+}
+
+void FaultyHttpServer::handleNoLength(const httplib::Request&, httplib::Response& response) {
+    std::string body, type;
+    {
+        std::lock_guard lock(m_mutex);
+        body = m_reply;
+        type = m_replyType;
+    }
+    response.set_chunked_content_provider(type, [body](size_t offset, httplib::DataSink& sink) {
+        // Two chunks, so the client sees the body arrive in pieces.
+        size_t half = body.size() / 2;
+        if (offset == 0 && half > 0)
+            sink.write(body.data(), half);
+        else {
+            sink.write(body.data() + offset, body.size() - offset);
+            sink.done();
+        }
+        return true;
+    });
+}
+
+void FaultyHttpServer::handleError500(const httplib::Request&, httplib::Response& response) {
+    response.status = 500;
+    response.set_content(errorPage(), "text/html");
+}
+
+void FaultyHttpServer::handleRedirect(const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/ok");
+    response.set_content("moved", "text/plain");
+}
+
+void FaultyHttpServer::handleIdle(const httplib::Request&, httplib::Response&) {
+    std::unique_lock lock(m_mutex);
+    m_stopping.wait(lock, [this] { return m_stopped; });
+}
+
+void FaultyHttpServer::handleCloseMidBody(const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+        sink.write("0123456789", 10);
+        // Refusing to go on makes the server drop the connection mid-body.
+        return false;
+    });
+}
+
+void FaultyHttpServer::handleDrip(const httplib::Request&, httplib::Response& response) {
+    std::string body, type;
+    {
+        std::lock_guard lock(m_mutex);
+        body = m_reply;
+        type = m_replyType;
+    }
+    response.set_content_provider(body.size(), type,
+                                  [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                      std::chrono::milliseconds interval;
+                                      {
+                                          std::lock_guard lock(m_mutex);
+                                          interval = m_dripInterval;
+                                      }
+                                      if (!pause(interval))
+                                          return false;
+                                      return sink.write(body.data() + offset, 1);
+                                  });
+}
+
+void FaultyHttpServer::handleEndless(const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        if (!pause(std::chrono::milliseconds(5)))
+            return false;
+        return sink.write("endless ", 8);
+    });
+}
+
+void FaultyHttpServer::handleSetCookie(const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "session=abc; Path=/");
+    response.set_content("cookie set", "text/plain");
+}

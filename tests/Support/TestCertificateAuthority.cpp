@@ -1,0 +1,130 @@
+#include "tests/Support/TestCertificateAuthority.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
+
+void require(bool ok, const char* what) {
+    if (!ok)
+        throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+KeyPtr makeKey() {
+    KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free);
+    require(key != nullptr, "key generation");
+    return key;
+}
+
+std::string toPem(X509* certificate) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    require(PEM_write_bio_X509(bio.get(), certificate) == 1, "certificate to PEM");
+    char* data = nullptr;
+    long length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<size_t>(length));
+}
+
+std::string toPem(EVP_PKEY* key) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    require(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
+            "key to PEM");
+    char* data = nullptr;
+    long length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<size_t>(length));
+}
+
+CertPtr certificateFromPem(const std::string& pem) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                  BIO_free);
+    CertPtr certificate(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), X509_free);
+    require(certificate != nullptr, "reading a certificate");
+    return certificate;
+}
+
+KeyPtr keyFromPem(const std::string& pem) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                  BIO_free);
+    KeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    require(key != nullptr, "reading a key");
+    return key;
+}
+
+void addExtension(X509* certificate, X509* issuer, int nid, const std::string& value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+    require(extension != nullptr, "extension");
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+CertPtr makeCertificate(EVP_PKEY* subjectKey, const std::string& commonName, X509* issuer) {
+    static std::atomic<long> serial{1};
+    CertPtr certificate(X509_new(), X509_free);
+    require(certificate != nullptr, "certificate");
+    X509_set_version(certificate.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 7 * 24 * 3600);
+    X509_set_pubkey(certificate.get(), subjectKey);
+    X509_NAME* name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+    X509_set_issuer_name(certificate.get(), issuer ? X509_get_subject_name(issuer) : name);
+    return certificate;
+}
+
+} // namespace
+
+TestCertificateAuthority::TestCertificateAuthority(std::string commonName)
+    : m_commonName(std::move(commonName)) {
+    auto key = makeKey();
+    auto certificate = makeCertificate(key.get(), m_commonName, nullptr);
+    addExtension(certificate.get(), certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(certificate.get(), certificate.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(certificate.get(), certificate.get(), NID_subject_key_identifier, "hash");
+    require(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "signing the authority");
+    m_certificatePem = toPem(certificate.get());
+    m_privateKeyPem = toPem(key.get());
+
+    static std::atomic<int> counter{0};
+    m_file = std::filesystem::temp_directory_path() /
+             ("korvane-test-ca-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".pem");
+    std::ofstream(m_file, std::ios::binary) << m_certificatePem;
+}
+
+TestCertificateAuthority::~TestCertificateAuthority() {
+    std::error_code ignored;
+    std::filesystem::remove(m_file, ignored);
+}
+
+TestCertificate TestCertificateAuthority::issue(const std::vector<std::string>& alternativeNames) const {
+    auto authority = certificateFromPem(m_certificatePem);
+    auto authorityKey = keyFromPem(m_privateKeyPem);
+    auto key = makeKey();
+    auto certificate = makeCertificate(key.get(), "Korvane Test Server", authority.get());
+    std::string names;
+    for (const auto& name : alternativeNames)
+        names += (names.empty() ? "" : ",") + name;
+    addExtension(certificate.get(), authority.get(), NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(certificate.get(), authority.get(), NID_ext_key_usage, "serverAuth");
+    addExtension(certificate.get(), authority.get(), NID_authority_key_identifier, "keyid:always");
+    if (!names.empty())
+        addExtension(certificate.get(), authority.get(), NID_subject_alt_name, names);
+    require(X509_sign(certificate.get(), authorityKey.get(), EVP_sha256()) > 0,
+            "signing a server certificate");
+    return {toPem(certificate.get()), toPem(key.get())};
+}
