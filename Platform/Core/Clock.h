@@ -4,22 +4,22 @@
 // steady system clock unless a test installs a ManualClock, whose time moves only
 // when the test moves it (RunLoop::advance).
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double now() const = 0;
 };
 
 class SteadyClock final : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double start = 1000.0) : m_now(start) {}
     double now() const override { return m_now; }
     void set(double now) { m_now = now; }
 
-private:
+  private:
     double m_now;
 };

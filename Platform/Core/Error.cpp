@@ -1,6 +1,7 @@
 #include "Platform/Core/Error.h"
 
-Error::Error(std::string domain, int64_t code, std::string description) : domain(std::move(domain)), code(code) {
+Error::Error(std::string domain, int64_t code, std::string description)
+    : domain(std::move(domain)), code(code) {
     if (!description.empty())
         userInfo.set("NSLocalizedDescription", Value(std::move(description)));
 }

@@ -7,7 +7,7 @@
 // main thread, when it is readable or writable. Destroying the handle stops the
 // watch; the descriptor itself is never closed here.
 class FdSource {
-public:
+  public:
     enum Events : unsigned { None = 0, Read = 1, Write = 2 };
     using Callback = std::function<void(int fd, unsigned readyEvents)>;
 
@@ -21,7 +21,7 @@ public:
 
     struct State;
 
-private:
+  private:
     explicit FdSource(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
 };

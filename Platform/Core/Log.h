@@ -9,7 +9,7 @@
 enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void write(LogLevel level, std::string_view line);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
-NotificationCenter::Registration::~Registration() { m_center.remove(m_id); }
+NotificationCenter::Registration::~Registration() {
+    m_center.remove(m_id);
+}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
@@ -57,7 +59,8 @@ void NotificationCenter::post(const std::string& name, std::shared_ptr<void> obj
         {
             // An earlier observer may have removed this one.
             std::lock_guard lock(m_mutex);
-            if (std::none_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.id == target.id; }))
+            if (std::none_of(m_entries.begin(), m_entries.end(),
+                             [&](const Entry& e) { return e.id == target.id; }))
                 continue;
         }
         (*target.block)(notification);

@@ -23,17 +23,17 @@ struct Notification {
 // A registration ends when its handle is destroyed, or for every registration of a
 // receiver through removeObserver(receiver).
 class NotificationCenter {
-public:
+  public:
     using Block = std::function<void(const Notification&)>;
 
     // The handle of one registration; destroying it removes the observer.
     class Registration {
-    public:
+      public:
         ~Registration();
         Registration(const Registration&) = delete;
         Registration& operator=(const Registration&) = delete;
 
-    private:
+      private:
         friend class NotificationCenter;
         Registration(NotificationCenter& center, uint64_t id) : m_center(center), m_id(id) {}
         NotificationCenter& m_center;
@@ -53,7 +53,7 @@ public:
     // Tests: forgets every observer.
     void reset();
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         std::weak_ptr<void> receiver;

@@ -32,7 +32,9 @@ double SteadyClock::now() const {
 }
 
 namespace {
-double realNow() { return SteadyClock().now(); }
+double realNow() {
+    return SteadyClock().now();
+}
 } // namespace
 
 RunLoop& RunLoop::main() {
@@ -40,7 +42,9 @@ RunLoop& RunLoop::main() {
     return loop;
 }
 
-bool RunLoop::isMainThread() { return std::this_thread::get_id() == main().m_mainThread; }
+bool RunLoop::isMainThread() {
+    return std::this_thread::get_id() == main().m_mainThread;
+}
 
 RunLoop::RunLoop() : m_mainThread(std::this_thread::get_id()) {
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -112,7 +116,9 @@ bool RunLoop::isShutDown() const {
     return m_shutDown;
 }
 
-double RunLoop::now() const { return m_manualClock ? m_manualClock->now() : m_steadyClock.now(); }
+double RunLoop::now() const {
+    return m_manualClock ? m_manualClock->now() : m_steadyClock.now();
+}
 
 ManualClock& RunLoop::useManualClock() {
     if (!m_manualClock) {
@@ -224,7 +230,9 @@ size_t RunLoop::pendingTaskCount() {
     return m_tasks.size();
 }
 
-void RunLoop::addSource(const std::shared_ptr<FdSource::State>& state) { m_sources.push_back(state); }
+void RunLoop::addSource(const std::shared_ptr<FdSource::State>& state) {
+    m_sources.push_back(state);
+}
 
 void RunLoop::removeSource(FdSource::State& state) {
     state.valid = false;
@@ -360,9 +368,15 @@ void Timer::invalidate() {
     RunLoop::main().unschedule(*m_state);
 }
 
-bool Timer::isValid() const { return m_state->valid; }
-double Timer::interval() const { return m_state->interval; }
-bool Timer::repeats() const { return m_state->repeats; }
+bool Timer::isValid() const {
+    return m_state->valid;
+}
+double Timer::interval() const {
+    return m_state->interval;
+}
+bool Timer::repeats() const {
+    return m_state->repeats;
+}
 
 // FdSource
 
@@ -375,7 +389,13 @@ std::unique_ptr<FdSource> FdSource::watch(int fd, unsigned events, Callback call
     return std::unique_ptr<FdSource>(new FdSource(state));
 }
 
-FdSource::~FdSource() { RunLoop::main().removeSource(*m_state); }
+FdSource::~FdSource() {
+    RunLoop::main().removeSource(*m_state);
+}
 
-void FdSource::setEvents(unsigned events) { m_state->events = events; }
-int FdSource::fd() const { return m_state->fd; }
+void FdSource::setEvents(unsigned events) {
+    m_state->events = events;
+}
+int FdSource::fd() const {
+    return m_state->fd;
+}

@@ -30,7 +30,7 @@
 //   timers that fall due on the way, in order, and runs what they post. runUntil's
 //   time-out is always measured on the real clock, so a test can never hang.
 class RunLoop {
-public:
+  public:
     static RunLoop& main();
     static bool isMainThread();
 
@@ -72,7 +72,7 @@ public:
 
     ~RunLoop();
 
-private:
+  private:
     RunLoop();
     friend class Timer;
     friend class FdSource;

@@ -10,7 +10,7 @@ class RunLoop;
 // A repeating timer fires every `interval` seconds (fractions allowed); when the loop
 // falls behind it skips the missed firings instead of bursting.
 class Timer {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
 
     // Schedules on the main run loop. Must be called on the main thread.
@@ -30,7 +30,7 @@ public:
     // Shared with the run loop, which keeps it while the timer is scheduled.
     struct State;
 
-private:
+  private:
     explicit Timer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
     friend class RunLoop;

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view skipBlanks(std::string_view text) {
     size_t i = 0;
@@ -17,7 +19,9 @@ std::string_view skipBlanks(std::string_view text) {
     return text.substr(i);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int64_t clampDouble(double d) {
     if (std::isnan(d))
@@ -96,7 +100,9 @@ size_t Value::length() const {
     return text ? utf16Length(*text) : 0;
 }
 
-bool Value::contains(std::string_view key) const { return m_json.is_object() && m_json.contains(key); }
+bool Value::contains(std::string_view key) const {
+    return m_json.is_object() && m_json.contains(key);
+}
 
 Value Value::get(std::string_view key) const {
     if (!m_json.is_object())
@@ -111,7 +117,9 @@ Value Value::at(size_t index) const {
     return Value(m_json[index]);
 }
 
-size_t Value::count() const { return (m_json.is_array() || m_json.is_object()) ? m_json.size() : 0; }
+size_t Value::count() const {
+    return (m_json.is_array() || m_json.is_object()) ? m_json.size() : 0;
+}
 
 void Value::set(std::string key, Value value) {
     if (m_json.is_null())
@@ -140,7 +148,9 @@ std::vector<std::string> Value::keys() const {
     return result;
 }
 
-const Value::Bytes& Value::bytesValue() const { return m_json.is_binary() ? m_json.get_binary() : emptyBytes(); }
+const Value::Bytes& Value::bytesValue() const {
+    return m_json.is_binary() ? m_json.get_binary() : emptyBytes();
+}
 
 int64_t Value::integerReading(const Json& json) {
     switch (json.type()) {
@@ -150,8 +160,9 @@ int64_t Value::integerReading(const Json& json) {
         return json.get<int64_t>();
     case Json::value_t::number_unsigned: {
         auto u = json.get<uint64_t>();
-        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                               : static_cast<int64_t>(u);
+        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                   ? std::numeric_limits<int64_t>::max()
+                   : static_cast<int64_t>(u);
     }
     case Json::value_t::number_float:
         return clampDouble(json.get<double>());
@@ -239,11 +250,13 @@ double Value::doubleReading(std::string_view text) {
         text.remove_prefix(1);
     }
     // Only decimal numbers: no "inf", "nan" or hexadecimal forms.
-    bool startsNumber = !text.empty() && (isDigit(text[0]) || (text[0] == '.' && text.size() > 1 && isDigit(text[1])));
+    bool startsNumber =
+        !text.empty() && (isDigit(text[0]) || (text[0] == '.' && text.size() > 1 && isDigit(text[1])));
     if (!startsNumber)
         return 0;
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone; the platform answers the limit.
         bool tiny = false;
@@ -298,7 +311,7 @@ size_t Value::utf16Length(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
         auto c = static_cast<unsigned char>(utf8[i]);
         if ((c & 0xC0) == 0x80)
-            continue; // continuation byte
+            continue;               // continuation byte
         units += c >= 0xF0 ? 2 : 1; // four-byte sequences are surrogate pairs
     }
     return units;

@@ -19,7 +19,7 @@ struct Error;
 // lookup on anything but a dictionary answers null, and the number readings of a
 // string take its leading decimal number. Nothing here throws.
 class Value {
-public:
+  public:
     using Json = nlohmann::ordered_json;
     using Bytes = std::vector<uint8_t>;
 
@@ -112,6 +112,6 @@ public:
     static size_t utf16Length(std::string_view utf8);
     static int32_t clampToInt32(int64_t value);
 
-private:
+  private:
     Json m_json;
 };

@@ -12,7 +12,7 @@
 // thread through the main run loop (asyncThen, or RunLoop::post from the work).
 // Nothing that touches screens or connections may run here.
 class WorkerQueue {
-public:
+  public:
     static WorkerQueue& global();
 
     explicit WorkerQueue(unsigned threads);
@@ -25,7 +25,7 @@ public:
     // Runs `work` in the background, then `then` with its result on the main thread.
     template <typename Work, typename Then> void asyncThen(Work work, Then then);
 
-private:
+  private:
     void workerLoop();
 
     std::mutex m_mutex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 // The plane geometry every view, image and drawing uses: points, sizes, rectangles,
 // edge insets and affine transforms, in points (floating-point) with the origin at the
@@ -29,7 +30,8 @@ struct CGRect {
     CGSize size;
     bool operator==(const CGRect&) const = default;
 
-    // Edges of the rectangle as given (a negative width or height is not normalised).
+    // Edges of the rectangle as given (a negative width or height is not normalised;
+    // the CGRectGet... functions below normalise).
     CGFloat minX() const { return origin.x; }
     CGFloat minY() const { return origin.y; }
     CGFloat maxX() const { return origin.x + size.width; }
@@ -77,17 +79,19 @@ inline UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, 
     return {top, left, bottom, right};
 }
 
+// The free functions read a rectangle normalised: a negative width or height counts
+// from the other edge.
 inline CGFloat CGRectGetMinX(const CGRect& r) {
-    return r.minX();
+    return std::min(r.origin.x, r.origin.x + r.size.width);
 }
 inline CGFloat CGRectGetMinY(const CGRect& r) {
-    return r.minY();
+    return std::min(r.origin.y, r.origin.y + r.size.height);
 }
 inline CGFloat CGRectGetMaxX(const CGRect& r) {
-    return r.maxX();
+    return std::max(r.origin.x, r.origin.x + r.size.width);
 }
 inline CGFloat CGRectGetMaxY(const CGRect& r) {
-    return r.maxY();
+    return std::max(r.origin.y, r.origin.y + r.size.height);
 }
 inline CGFloat CGRectGetMidX(const CGRect& r) {
     return r.midX();
@@ -96,16 +100,17 @@ inline CGFloat CGRectGetMidY(const CGRect& r) {
     return r.midY();
 }
 inline CGFloat CGRectGetWidth(const CGRect& r) {
-    return r.width();
+    return std::fabs(r.size.width);
 }
 inline CGFloat CGRectGetHeight(const CGRect& r) {
-    return r.height();
+    return std::fabs(r.size.height);
 }
 inline bool CGRectIsEmpty(const CGRect& r) {
-    return r.isEmpty();
+    return r.size.width == 0 || r.size.height == 0;
 }
 inline bool CGRectContainsPoint(const CGRect& r, CGPoint p) {
-    return r.contains(p);
+    return p.x >= CGRectGetMinX(r) && p.x < CGRectGetMaxX(r) && p.y >= CGRectGetMinY(r) &&
+           p.y < CGRectGetMaxY(r);
 }
 inline bool CGRectEqualToRect(const CGRect& a, const CGRect& b) {
     return a == b;
@@ -204,4 +209,16 @@ inline CGRect CGRectApplyAffineTransform(const CGRect& r, const CGAffineTransfor
         maxY = std::max(maxY, p.y);
     }
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+// Readable values in test failures and log lines.
+inline std::ostream& operator<<(std::ostream& out, const CGPoint& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+inline std::ostream& operator<<(std::ostream& out, const CGSize& s) {
+    return out << "(" << s.width << " x " << s.height << ")";
+}
+inline std::ostream& operator<<(std::ostream& out, const CGRect& r) {
+    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height
+               << ")";
 }

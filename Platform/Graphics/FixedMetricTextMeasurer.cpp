@@ -1,5 +1,7 @@
 #include "Platform/Graphics/FixedMetricTextMeasurer.h"
 
+#include "Platform/Graphics/Utf16Text.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // Decodes one UTF-8 code point at `i` and moves past it.
 char32_t nextCodePoint(const std::string& text, size_t& i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t bytes = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    size_t bytes = Utf16Text::sequenceLength(c);
     char32_t cp = bytes == 1 ? c : bytes == 2 ? (c & 0x1F) : bytes == 3 ? (c & 0x0F) : (c & 0x07);
     for (size_t k = 1; k < bytes && i + k < text.size(); ++k)
         cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/NSAttributedString.h"
 
 #include "Platform/Core/Value.h"
+#include "Platform/Graphics/Utf16Text.h"
 
 #include <algorithm>
 
@@ -29,15 +30,7 @@ size_t NSAttributedString::length() const {
 }
 
 size_t NSAttributedString::byteOffset(size_t utf16Index) const {
-    size_t units = 0;
-    size_t i = 0;
-    while (i < m_text.size() && units < utf16Index) {
-        unsigned char c = static_cast<unsigned char>(m_text[i]);
-        size_t bytes = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        units += bytes == 4 ? 2 : 1;
-        i = std::min(m_text.size(), i + bytes);
-    }
-    return i;
+    return Utf16Text::byteOffset(m_text, utf16Index);
 }
 
 void NSAttributedString::splitAt(size_t index) {

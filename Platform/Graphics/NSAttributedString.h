@@ -46,6 +46,7 @@ class NSAttributedString {
     struct Run {
         NSRange range;
         NSAttributes attributes;
+        bool operator==(const Run&) const = default;
     };
 
     NSAttributedString() = default;

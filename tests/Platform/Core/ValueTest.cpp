@@ -1,5 +1,5 @@
-#include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
+#include "Platform/Core/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,13 @@ struct TextReading {
 
 TEST(ValueTest, TextReadingsTakeTheLeadingNumber) {
     const TextReading cases[] = {
-        {"42abc", 42, 42, true},      {" -7x", -7, -7, true},          {"true", 0, 0, true},
-        {"no", 0, 0, false},          {"  +007", 7, 7, true},          {"12.5", 12, 12.5, true},
-        {"abc", 0, 0, false},         {"", 0, 0, false},               {"Yes", 0, 0, true},
-        {"-0", 0, 0, false},          {"1e3", 1, 1000, true},          {"inf", 0, 0, false},
-        {".5", 0, 0.5, false},        {"99999999999999999999", INT64_MAX, 1e20, true},
+        {"42abc", 42, 42, true}, {" -7x", -7, -7, true},
+        {"true", 0, 0, true},    {"no", 0, 0, false},
+        {"  +007", 7, 7, true},  {"12.5", 12, 12.5, true},
+        {"abc", 0, 0, false},    {"", 0, 0, false},
+        {"Yes", 0, 0, true},     {"-0", 0, 0, false},
+        {"1e3", 1, 1000, true},  {"inf", 0, 0, false},
+        {".5", 0, 0.5, false},   {"99999999999999999999", INT64_MAX, 1e20, true},
     };
     for (const auto& c : cases) {
         Value v(c.text);

@@ -1,0 +1,165 @@
+#include "Platform/UI/UIApplication.h"
+
+#include "Platform/Core/RunLoop.h"
+#include "Platform/UI/UIKeyboard.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<UIApplication>& instance() {
+    static std::shared_ptr<UIApplication> application = std::make_shared<UIApplication>();
+    return application;
+}
+
+bool hasScheme(const std::string& url, const char* scheme) {
+    size_t length = std::char_traits<char>::length(scheme);
+    if (url.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
+    return instance();
+}
+
+void UIApplication::reset() {
+    UIKeyboard::shared().reset();
+    UIResponder::clearFirstResponder();
+    instance() = std::make_shared<UIApplication>();
+}
+
+bool UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, const Value& launchOptions) {
+    m_delegate = std::move(delegate);
+    bool result = true;
+    if (m_delegate)
+        result = m_delegate->didFinishLaunchingWithOptions(*this, launchOptions);
+    m_state = UIApplicationStateActive;
+    if (m_delegate)
+        m_delegate->applicationDidBecomeActive(*this);
+    return result;
+}
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    std::vector<std::shared_ptr<UIWindow>> shown;
+    for (const auto& weak : m_windows)
+        if (auto window = weak.lock(); window && !window->isHidden())
+            shown.push_back(window);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+    return shown;
+}
+
+void UIApplication::layoutWindows() {
+    for (auto& window : windows())
+        window->layoutIfNeeded();
+}
+
+void UIApplication::windowDidChangeVisibility(const std::shared_ptr<UIWindow>& window) {
+    m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
+                                   [&](const auto& weak) {
+                                       auto existing = weak.lock();
+                                       return !existing || existing == window;
+                                   }),
+                    m_windows.end());
+    if (!window->isHidden())
+        m_windows.push_back(window);
+    else if (m_keyWindow.lock() == window)
+        m_keyWindow.reset();
+}
+
+void UIApplication::makeKey(const std::shared_ptr<UIWindow>& window) {
+    auto old = m_keyWindow.lock();
+    if (old == window)
+        return;
+    if (old)
+        old->resignKeyWindow();
+    m_keyWindow = window;
+    if (window)
+        window->becomeKeyWindow();
+}
+
+bool UIApplication::openURL(const std::string& url) {
+    if (url.empty())
+        return false;
+    m_openedURLs.push_back(url);
+    for (const char* scheme : {"telprompt:", "tel:"}) {
+        if (hasScheme(url, scheme)) {
+            std::string number = url.substr(std::char_traits<char>::length(scheme));
+            while (number.rfind("/", 0) == 0)
+                number.erase(0, 1);
+            m_dialledNumbers.push_back(number);
+            break;
+        }
+    }
+    return true;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+    return url.find(':') != std::string::npos;
+}
+
+void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) {
+    m_statusBarStyle = style;
+}
+
+void UIApplication::setStatusBarHidden(bool hidden, bool) {
+    m_statusBarHidden = hidden;
+}
+
+CGRect UIApplication::statusBarFrame() const {
+    if (m_statusBarHidden)
+        return CGRectZero;
+    return CGRectMake(0, 0, UIScreen::mainScreen()->bounds().size.width, 20);
+}
+
+bool UIApplication::isNetworkActivityIndicatorVisible() const {
+    return m_networkActivityIndicatorVisible;
+}
+
+std::vector<std::shared_ptr<UIView>> UIApplication::shownAlerts() const {
+    return m_alerts;
+}
+
+void UIApplication::presentAlert(const std::shared_ptr<UIView>& alert) {
+    if (!alert || std::find(m_alerts.begin(), m_alerts.end(), alert) != m_alerts.end())
+        return;
+    if (!m_alertWindow) {
+        m_alertWindow = UIWindow::create(UIScreen::mainScreen()->bounds());
+        m_alertWindow->setWindowLevel(UIWindowLevelAlert);
+        m_alertWindow->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    }
+    m_alerts.push_back(alert);
+    m_alertWindow->setFrame(UIScreen::mainScreen()->bounds());
+    m_alertWindow->addSubview(alert);
+    m_alertWindow->setHidden(false);
+}
+
+void UIApplication::dismissAlert(const std::shared_ptr<UIView>& alert) {
+    auto it = std::find(m_alerts.begin(), m_alerts.end(), alert);
+    if (it == m_alerts.end())
+        return;
+    // NOTE: We keep the alert until this returns; the list may hold its last reference.
+    auto keep = alert;
+    m_alerts.erase(it);
+    alert->removeFromSuperview();
+    if (m_alerts.empty() && m_alertWindow)
+        m_alertWindow->setHidden(true);
+}
+
+int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate) {
+    auto application = UIApplication::sharedApplication();
+    if (!application->launch(std::move(delegate)))
+        return 1;
+    RunLoop::main().run();
+    if (auto appDelegate = application->delegate())
+        appDelegate->applicationWillTerminate(*application);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Platform/Core/Value.h"
+#include "Platform/Graphics/CGGeometry.h"
+#include "Platform/UI/UIResponder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIApplication;
+class UIView;
+class UIWindow;
+
+enum UIStatusBarStyle : int {
+    UIStatusBarStyleDefault = 0,
+    UIStatusBarStyleLightContent = 1,
+};
+
+enum UIInterfaceOrientation : int {
+    UIInterfaceOrientationPortrait = 1,
+    UIInterfaceOrientationPortraitUpsideDown = 2,
+    UIInterfaceOrientationLandscapeLeft = 4,
+    UIInterfaceOrientationLandscapeRight = 3,
+};
+
+enum UIApplicationState : int {
+    UIApplicationStateActive = 0,
+    UIApplicationStateInactive,
+    UIApplicationStateBackground,
+};
+
+// The application's life-cycle callbacks; every default does nothing (and the launch
+// and URL callbacks answer yes). The application owns its delegate.
+class UIApplicationDelegate {
+  public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool didFinishLaunchingWithOptions(UIApplication& /*application*/,
+                                               const Value& /*launchOptions*/) {
+        return true;
+    }
+    virtual bool openURL(UIApplication& /*application*/, const std::string& /*url*/,
+                         const std::string& /*sourceApplication*/, const Value& /*annotation*/) {
+        return true;
+    }
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& /*application*/,
+                                                                  const Value::Bytes& /*deviceToken*/) {}
+    virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication& /*application*/,
+                                                                  const std::string& /*error*/) {}
+    virtual void didReceiveRemoteNotification(UIApplication& /*application*/, const Value& /*userInfo*/) {}
+    virtual void applicationWillResignActive(UIApplication& /*application*/) {}
+    virtual void applicationDidEnterBackground(UIApplication& /*application*/) {}
+    virtual void applicationWillEnterForeground(UIApplication& /*application*/) {}
+    virtual void applicationDidBecomeActive(UIApplication& /*application*/) {}
+    virtual void applicationWillTerminate(UIApplication& /*application*/) {}
+    // The app's main window, when the delegate keeps one.
+    virtual std::shared_ptr<UIWindow> window() const { return nullptr; }
+};
+
+// UIApplication is the one application object: its delegate, its visible windows and
+// the key window, the status bar, the badge, the network activity indicator, and the
+// URLs it was asked to open (recorded, not opened; a "tel:" or "telprompt:" URL is a
+// call the platform dials, recorded as such). It also hosts what floats over every
+// screen: alerts and action sheets, kept alive while shown. Main thread only.
+class UIApplication : public UIResponder {
+  public:
+    static std::shared_ptr<UIApplication> sharedApplication();
+    // Tests: forgets the delegate, windows, first responder, keyboard, shown alerts,
+    // opened URLs and status, as at start.
+    static void reset();
+
+    std::shared_ptr<UIApplicationDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
+    // Sets the delegate, tells it the app finished launching and became active.
+    bool launch(std::shared_ptr<UIApplicationDelegate> delegate,
+                const Value& launchOptions = Value::object());
+    UIApplicationState applicationState() const { return m_state; }
+
+    // Visible windows, back to front (by level, then in the order they were shown).
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
+    std::shared_ptr<UIWindow> keyWindow() const { return m_keyWindow.lock(); }
+    // Lays out every visible window (the layout pass the run loop runs).
+    void layoutWindows();
+
+    bool openURL(const std::string& url);
+    bool canOpenURL(const std::string& url) const;
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    // The numbers of the calls the app asked the platform to dial.
+    const std::vector<std::string>& dialledNumbers() const { return m_dialledNumbers; }
+
+    int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int badge) { m_badge = badge; }
+    UIStatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(UIStatusBarStyle style, bool animated = false);
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden, bool animated = false);
+    // (0, 0, screen width, 20), or the zero rectangle while the status bar is hidden.
+    CGRect statusBarFrame() const;
+    UIInterfaceOrientation statusBarOrientation() const { return UIInterfaceOrientationPortrait; }
+    // Shown while the app sets it, or while any URL transfer runs.
+    bool isNetworkActivityIndicatorVisible() const;
+    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible = visible; }
+
+    void registerForRemoteNotifications() { m_registeredForRemoteNotifications = true; }
+    bool isRegisteredForRemoteNotifications() const { return m_registeredForRemoteNotifications; }
+
+    // Alerts and action sheets currently shown, oldest first; each is kept alive here
+    // until it is dismissed.
+    std::vector<std::shared_ptr<UIView>> shownAlerts() const;
+    void presentAlert(const std::shared_ptr<UIView>& alert);
+    void dismissAlert(const std::shared_ptr<UIView>& alert);
+
+    // Windows: shown or hidden, and made key (called by UIWindow).
+    void windowDidChangeVisibility(const std::shared_ptr<UIWindow>& window);
+    void makeKey(const std::shared_ptr<UIWindow>& window);
+
+  private:
+    std::shared_ptr<UIApplicationDelegate> m_delegate;
+    UIApplicationState m_state = UIApplicationStateInactive;
+    std::vector<std::weak_ptr<UIWindow>> m_windows;
+    std::weak_ptr<UIWindow> m_keyWindow;
+    std::vector<std::string> m_openedURLs;
+    std::vector<std::string> m_dialledNumbers;
+    int m_badge = 0;
+    UIStatusBarStyle m_statusBarStyle = UIStatusBarStyleDefault;
+    bool m_statusBarHidden = false;
+    bool m_networkActivityIndicatorVisible = false;
+    bool m_registeredForRemoteNotifications = false;
+    std::shared_ptr<UIWindow> m_alertWindow;
+    std::vector<std::shared_ptr<UIView>> m_alerts;
+};
+
+// Creates the application with the delegate, launches it and runs the main run loop
+// until it stops; answers the exit status.
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);

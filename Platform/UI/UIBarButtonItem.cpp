@@ -1,0 +1,79 @@
+#include "Platform/UI/UIBarButtonItem.h"
+
+#include "Platform/UI/UIView.h"
+
+std::shared_ptr<UIBarButtonItem> UIBarButtonItem::createWithTitle(std::string title,
+                                                                  UIBarButtonItemStyle style,
+                                                                  std::weak_ptr<void> target, Action action) {
+    auto item = std::make_shared<UIBarButtonItem>();
+    item->m_title = std::move(title);
+    item->m_style = style;
+    item->setTarget(std::move(target), std::move(action));
+    return item;
+}
+
+std::shared_ptr<UIBarButtonItem> UIBarButtonItem::createWithImage(std::shared_ptr<UIImage> image,
+                                                                  UIBarButtonItemStyle style,
+                                                                  std::weak_ptr<void> target, Action action) {
+    auto item = std::make_shared<UIBarButtonItem>();
+    item->m_image = std::move(image);
+    item->m_style = style;
+    item->setTarget(std::move(target), std::move(action));
+    return item;
+}
+
+std::shared_ptr<UIBarButtonItem> UIBarButtonItem::createWithCustomView(std::shared_ptr<UIView> view) {
+    auto item = std::make_shared<UIBarButtonItem>();
+    item->m_customView = std::move(view);
+    return item;
+}
+
+std::shared_ptr<UIBarButtonItem>
+UIBarButtonItem::createWithBarButtonSystemItem(UIBarButtonSystemItem systemItem, std::weak_ptr<void> target,
+                                               Action action) {
+    auto item = std::make_shared<UIBarButtonItem>();
+    item->m_isSystemItem = true;
+    item->m_systemItem = systemItem;
+    switch (systemItem) {
+    case UIBarButtonSystemItemDone:
+        item->m_title = "Done";
+        item->m_style = UIBarButtonItemStyleDone;
+        break;
+    case UIBarButtonSystemItemCancel:
+        item->m_title = "Cancel";
+        break;
+    case UIBarButtonSystemItemEdit:
+        item->m_title = "Edit";
+        break;
+    case UIBarButtonSystemItemSave:
+        item->m_title = "Save";
+        break;
+    case UIBarButtonSystemItemAdd:
+        item->m_title = "+";
+        break;
+    default:
+        break;
+    }
+    item->setTarget(std::move(target), std::move(action));
+    return item;
+}
+
+void UIBarButtonItem::setTarget(std::weak_ptr<void> target, Action action) {
+    m_hasTarget = !target.expired();
+    m_target = std::move(target);
+    m_action = std::move(action);
+}
+
+void UIBarButtonItem::sendAction() {
+    if (!m_action || !m_enabled)
+        return;
+    auto self = shared_from_this();
+    if (m_hasTarget) {
+        auto target = m_target.lock();
+        if (!target)
+            return;
+        m_action(self);
+    } else {
+        m_action(self);
+    }
+}

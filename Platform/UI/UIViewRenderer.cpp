@@ -1,0 +1,190 @@
+#include "Platform/UI/UIViewRenderer.h"
+
+#include "Platform/UI/CALayer.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIImageDrawing.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void roundedRectangle(cairo_t* cr, CGRect r, CGFloat radius) {
+    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
+    cairo_new_path(cr);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void setSource(cairo_t* cr, const UIColor& color) {
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+}
+
+void fillWithColor(cairo_t* cr, const UIColor& color) {
+    if (color.patternImage())
+        UIImageDrawing::fillWithPattern(cr, *color.patternImage());
+    else {
+        setSource(cr, color);
+        cairo_fill(cr);
+    }
+}
+
+void drawShadow(cairo_t* cr, const CALayer& layer, CGRect bounds) {
+    if (layer.shadowOpacity() <= 0)
+        return;
+    CGRect shape = layer.shadowPath().value_or(bounds);
+    CGSize offset = layer.shadowOffset();
+    UIColor color = layer.shadowColor();
+    // A soft edge made of a few widening, fading outlines around the shape.
+    int steps = std::max(1, static_cast<int>(std::ceil(layer.shadowRadius())));
+    for (int i = steps; i >= 0; --i) {
+        CGRect r = CGRectInset(CGRectOffset(shape, offset.width, offset.height), -i, -i);
+        roundedRectangle(cr, r, layer.cornerRadius() + i);
+        double alpha = color.alpha() * layer.shadowOpacity() / (steps + 1);
+        cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), alpha);
+        cairo_fill(cr);
+    }
+}
+
+} // namespace
+
+void UIViewRenderer::drawLayer(cairo_t* cr, const CALayer& layer) {
+    if (layer.isHidden() || layer.opacity() <= 0)
+        return;
+    CGRect frame = layer.frame();
+    cairo_save(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    CGRect bounds = layer.bounds();
+    if (layer.opacity() < 1)
+        cairo_push_group(cr);
+    drawShadow(cr, layer, bounds);
+    if (auto background = layer.backgroundColor()) {
+        roundedRectangle(cr, bounds, layer.cornerRadius());
+        fillWithColor(cr, *background);
+    }
+    if (layer.masksToBounds()) {
+        roundedRectangle(cr, bounds, layer.cornerRadius());
+        cairo_clip(cr);
+    }
+    layer.drawInContext(cr);
+    for (const auto& sublayer : layer.sublayers())
+        drawLayer(cr, *sublayer);
+    if (layer.borderWidth() > 0) {
+        CGFloat inset = layer.borderWidth() / 2;
+        roundedRectangle(cr, CGRectInset(bounds, inset, inset),
+                         std::max<CGFloat>(0, layer.cornerRadius() - inset));
+        setSource(cr, layer.borderColor());
+        cairo_set_line_width(cr, layer.borderWidth());
+        cairo_stroke(cr);
+    }
+    if (layer.opacity() < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, layer.opacity());
+    }
+    cairo_restore(cr);
+}
+
+void UIViewRenderer::drawView(cairo_t* cr, const UIView& view) {
+    if (view.isHidden() || view.alpha() <= 0.001)
+        return;
+    const CALayer& layer = view.layer();
+    CGRect bounds = view.bounds();
+    CGPoint center = view.center();
+    cairo_save(cr);
+    // Into the view's bounds coordinates: the centre, the transform about it, then the
+    // bounds' origin (a scroll offset shifts what is drawn).
+    cairo_translate(cr, center.x, center.y);
+    CGAffineTransform t = view.transform();
+    if (!t.isIdentity()) {
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &matrix);
+    }
+    cairo_translate(cr, -bounds.size.width / 2 - bounds.origin.x, -bounds.size.height / 2 - bounds.origin.y);
+    bool faded = view.alpha() < 1;
+    if (faded)
+        cairo_push_group(cr);
+    drawShadow(cr, layer, bounds);
+    if (const auto& background = view.backgroundColor()) {
+        roundedRectangle(cr, bounds, layer.cornerRadius());
+        fillWithColor(cr, *background);
+    }
+    if (view.clipsToBounds()) {
+        roundedRectangle(cr, bounds, layer.cornerRadius());
+        cairo_clip(cr);
+    }
+    cairo_save(cr);
+    view.drawRect(cr, bounds);
+    cairo_restore(cr);
+    layer.drawInContext(cr);
+    for (const auto& sublayer : layer.sublayers())
+        drawLayer(cr, *sublayer);
+    for (const auto& subview : view.subviews())
+        drawView(cr, *subview);
+    if (layer.borderWidth() > 0) {
+        cairo_reset_clip(cr);
+        CGFloat inset = layer.borderWidth() / 2;
+        roundedRectangle(cr, CGRectInset(bounds, inset, inset),
+                         std::max<CGFloat>(0, layer.cornerRadius() - inset));
+        setSource(cr, layer.borderColor());
+        cairo_set_line_width(cr, layer.borderWidth());
+        cairo_stroke(cr);
+    }
+    if (faded) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+}
+
+UIViewRenderer::Surface UIViewRenderer::renderView(const std::shared_ptr<UIView>& view, CGFloat scale) {
+    CGRect bounds = view->bounds();
+    int width = std::max(1, static_cast<int>(std::ceil(bounds.size.width * scale)));
+    int height = std::max(1, static_cast<int>(std::ceil(bounds.size.height * scale)));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    view->layoutIfNeeded();
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale, scale);
+    // Place the view so that its frame's origin is the picture's corner.
+    CGRect frame = view->frame();
+    cairo_translate(cr, -frame.origin.x, -frame.origin.y);
+    drawView(cr, *view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+UIViewRenderer::Surface UIViewRenderer::renderScreen(CGFloat scale) {
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    int width = std::max(1, static_cast<int>(std::ceil(screen.size.width * scale)));
+    int height = std::max(1, static_cast<int>(std::ceil(screen.size.height * scale)));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    auto application = UIApplication::sharedApplication();
+    application->layoutWindows();
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    for (const auto& window : application->windows())
+        drawView(cr, *window);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+bool UIViewRenderer::writePNG(const Surface& surface, const std::filesystem::path& path) {
+    if (!surface)
+        return false;
+    return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}

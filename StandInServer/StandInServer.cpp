@@ -1,0 +1,696 @@
+#include "StandInServer/StandInServer.h"
+
+#include "StandInServer/StandInCertificateAuthority.h"
+#include "StandInServer/StandInCrypto.h"
+#include "StandInServer/StandInImages.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kJsonType = "application/json;charset=UTF-8";
+// Requests may carry a photo; anything far beyond that is refused.
+constexpr size_t kPayloadLimit = 16 * 1024 * 1024;
+// A held request is let go after this long even if nobody releases it.
+constexpr auto kHoldLimit = std::chrono::minutes(5);
+// Where the original Content-Type of a multipart request is kept while the body is read.
+constexpr const char* kMultipartHeader = "X-Stand-In-Multipart-Content-Type";
+
+bool isLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+std::string trim(std::string_view text) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos)
+        return {};
+    size_t end = text.find_last_not_of(" \t");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+void appendPairs(std::string_view text, StandInFields& fields) {
+    size_t position = 0;
+    while (position <= text.size()) {
+        size_t end = text.find('&', position);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view pair = text.substr(position, end - position);
+        if (!pair.empty()) {
+            size_t equals = pair.find('=');
+            std::string_view name = pair.substr(0, equals);
+            std::string_view value =
+                equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+            fields.emplace_back(StandInCrypto::percentDecode(name, true),
+                                StandInCrypto::percentDecode(value, true));
+        }
+        position = end + 1;
+    }
+}
+
+// Reads a parameter such as name="x" out of a header value.
+std::optional<std::string> headerParameter(std::string_view value, std::string_view parameter) {
+    size_t position = 0;
+    while ((position = value.find(parameter, position)) != std::string_view::npos) {
+        bool startsWord = position == 0 || value[position - 1] == ' ' || value[position - 1] == ';';
+        size_t after = position + parameter.size();
+        if (startsWord && after < value.size() && value[after] == '=') {
+            after++;
+            if (after < value.size() && value[after] == '"') {
+                size_t close = value.find('"', after + 1);
+                if (close == std::string_view::npos)
+                    return std::nullopt;
+                return std::string(value.substr(after + 1, close - after - 1));
+            }
+            size_t end = value.find(';', after);
+            return trim(
+                value.substr(after, end == std::string_view::npos ? std::string_view::npos : end - after));
+        }
+        position = after;
+    }
+    return std::nullopt;
+}
+
+std::vector<ReceivedPart> parseMultipart(const std::string& body, const std::string& boundary) {
+    std::vector<ReceivedPart> parts;
+    const std::string delimiter = "--" + boundary;
+    size_t position = body.find(delimiter);
+    while (position != std::string::npos) {
+        position += delimiter.size();
+        if (body.compare(position, 2, "--") == 0 || body.compare(position, 2, "\r\n") != 0)
+            break;
+        position += 2;
+        size_t headersEnd = body.find("\r\n\r\n", position);
+        if (headersEnd == std::string::npos)
+            break;
+        size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
+        if (next == std::string::npos)
+            break;
+        ReceivedPart part;
+        part.rawHeaders = body.substr(position, headersEnd - position);
+        size_t line = 0;
+        while (line <= part.rawHeaders.size()) {
+            size_t end = part.rawHeaders.find("\r\n", line);
+            if (end == std::string::npos)
+                end = part.rawHeaders.size();
+            std::string_view header(part.rawHeaders.data() + line, end - line);
+            size_t colon = header.find(':');
+            if (colon != std::string_view::npos)
+                part.headers.emplace_back(trim(header.substr(0, colon)), trim(header.substr(colon + 1)));
+            line = end + 2;
+        }
+        std::string disposition = part.header("Content-Disposition").value_or("");
+        part.name = headerParameter(disposition, "name").value_or("");
+        part.filename = headerParameter(disposition, "filename");
+        part.contentType = part.header("Content-Type").value_or("");
+        part.body = body.substr(headersEnd + 4, next - headersEnd - 4);
+        parts.push_back(std::move(part));
+        position = next + 2;
+    }
+    return parts;
+}
+
+// Closes a client's connection without answering. The HTTP library owns the socket and
+// offers no way to drop a request unanswered, so the socket is found by its two ports
+// and shut down; the library then fails to write and closes it as usual.
+void abortConnection(const httplib::Request& request) {
+    DIR* directory = opendir("/proc/self/fd");
+    if (!directory)
+        return;
+    while (dirent* entry = readdir(directory)) {
+        int fd = std::atoi(entry->d_name);
+        struct stat status {};
+        if (fd <= 2 || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
+            continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+            local.ss_family != AF_INET)
+            continue;
+        auto port = [](const sockaddr_storage& address) {
+            return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+        };
+        if (port(local) == request.local_port && port(peer) == request.remote_port) {
+            shutdown(fd, SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(directory);
+}
+
+void answerJson(httplib::Response& response, const StandInJson& json, int status = 200) {
+    response.status = status;
+    response.set_content(json.dump(-1, ' ', false, StandInJson::error_handler_t::replace), kJsonType);
+}
+
+StandInJson receivedJson(const ReceivedRequest& request) {
+    StandInJson headers = StandInJson::object(), fields = StandInJson::object(), parts = StandInJson::array();
+    for (auto& [name, value] : request.headers)
+        headers[name] = value;
+    for (auto& [name, value] : request.fields)
+        if (!fields.contains(name))
+            fields[name] = value;
+    for (auto& part : request.parts) {
+        StandInJson partHeaders = StandInJson::object();
+        for (auto& [name, value] : part.headers)
+            partHeaders[name] = value;
+        parts.push_back({{"name", part.name},
+                         {"filename", part.filename ? StandInJson(*part.filename) : StandInJson(nullptr)},
+                         {"contentType", part.contentType},
+                         {"headers", partHeaders},
+                         {"rawHeaders", part.rawHeaders},
+                         {"size", part.body.size()},
+                         {"bodyBase64", StandInCrypto::base64Encode(part.body)}});
+    }
+    return {{"method", request.method},
+            {"path", request.path},
+            {"target", request.target},
+            {"headers", headers},
+            {"fields", fields},
+            {"parts", parts},
+            {"bodyBase64", StandInCrypto::base64Encode(request.body)}};
+}
+
+std::optional<OrderOutcome> outcomeNamed(const std::string& name) {
+    if (name == "native")
+        return OrderOutcome::NativeReport;
+    if (name == "web")
+        return OrderOutcome::WebReport;
+    if (name == "failed")
+        return OrderOutcome::Failed;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::filesystem::path StandInOptions::defaultFixture() {
+    return std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "fixture.json";
+}
+
+std::optional<StandInFault::Kind> StandInFault::kindNamed(std::string_view name) {
+    static const std::pair<const char*, Kind> names[] = {
+        {"notJson", Kind::NotJson},     {"html500", Kind::Html500},
+        {"jsonArray", Kind::JsonArray}, {"sessionExpired", Kind::SessionExpired},
+        {"msgFalse", Kind::MsgFalse},   {"customEnvelope", Kind::CustomEnvelope},
+        {"delay", Kind::Delay},         {"closeMidBody", Kind::CloseMidBody},
+        {"noAnswer", Kind::NoAnswer}};
+    for (auto& [text, kind] : names)
+        if (name == text)
+            return kind;
+    return std::nullopt;
+}
+
+// MARK: - Start and stop
+
+StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
+    // The stand-in answers with test accounts and a test authority: it must never be
+    // reachable from another machine.
+    if (!isLoopback(options.host))
+        throw std::invalid_argument("the stand-in server listens on loopback only, not on " + options.host);
+    if (options.host == "localhost")
+        m_host = "127.0.0.1";
+
+    m_application = std::make_unique<StandInApplication>(options.fixture, options.provider);
+    if (options.console)
+        m_application->setConsole(options.console);
+    if (options.orderDelay)
+        m_application->setOrderDelay(*options.orderDelay);
+
+    m_authority = std::make_unique<StandInCertificateAuthority>();
+    std::filesystem::path directory = options.workDirectory;
+    if (directory.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-standin-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        directory = m_temporaryDirectory = pattern;
+    }
+    std::filesystem::create_directories(directory);
+    m_caPath = directory / "standin-ca.pem";
+    if (!m_authority->writeAuthorityCertificate(m_caPath))
+        throw std::runtime_error("cannot write " + m_caPath.string());
+
+    auto configure = [](httplib::Server& server) {
+        server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        server.set_payload_max_length(kPayloadLimit);
+        server.set_keep_alive_timeout(1);
+        // The library keeps a multipart body only as parsed parts, without their header
+        // lines. Tests need the body exactly as sent, so the type is set aside here and
+        // the handler parses the parts itself.
+        server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+            std::string type = request.get_header_value("Content-Type");
+            if (type.rfind("multipart/form-data", 0) == 0) {
+                auto& mutableRequest = const_cast<httplib::Request&>(request);
+                mutableRequest.headers.erase("Content-Type");
+                mutableRequest.headers.emplace(kMultipartHeader, type);
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    };
+
+    m_api = std::make_unique<httplib::Server>();
+    configure(*m_api);
+    installApiRoutes();
+    installControlRoutes();
+    m_payment =
+        std::make_unique<httplib::SSLServer>(m_authority->serverCertificate(), m_authority->serverKey());
+    if (!m_payment->is_valid())
+        throw std::runtime_error("cannot set up TLS for the payment provider");
+    configure(*m_payment);
+    installPaymentRoutes();
+
+    auto bind = [&](httplib::Server& server, int port) {
+        int bound =
+            port == 0 ? server.bind_to_any_port(m_host) : (server.bind_to_port(m_host, port) ? port : -1);
+        if (bound <= 0)
+            throw std::runtime_error("cannot bind " + m_host + ":" + std::to_string(port));
+        return bound;
+    };
+    m_port = bind(*m_api, options.port);
+    m_paymentPort = bind(*m_payment, options.paymentPort);
+    m_application->setBaseURL(baseURL());
+    // The sockets are bound and listening already, so clients may connect before the
+    // threads below reach their accept loops.
+    m_apiThread = std::thread([this] { m_api->listen_after_bind(); });
+    m_paymentThread = std::thread([this] { m_payment->listen_after_bind(); });
+    // The library ignores a stop that comes before its loop has started, so the server
+    // is not handed out until both loops run.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_api->is_running() || !m_payment->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("the stand-in server did not start");
+        }
+        std::this_thread::yield();
+    }
+}
+
+StandInServer::~StandInServer() {
+    stop();
+}
+
+void StandInServer::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
+    if (m_api)
+        m_api->stop();
+    if (m_payment)
+        m_payment->stop();
+    if (m_apiThread.joinable())
+        m_apiThread.join();
+    if (m_paymentThread.joinable())
+        m_paymentThread.join();
+    if (!m_temporaryDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryDirectory, ignored);
+        m_temporaryDirectory.clear();
+    }
+}
+
+std::string StandInServer::baseURL() const {
+    return "http://" + m_host + ":" + std::to_string(m_port);
+}
+
+std::string StandInServer::paymentBaseURL() const {
+    return "https://" + m_host + ":" + std::to_string(m_paymentPort);
+}
+
+std::string StandInServer::unifiedOrderURL() const {
+    return paymentBaseURL() + "/pay/unifiedorder";
+}
+
+std::vector<std::string> StandInServer::endpointPaths() {
+    std::vector<std::string> paths;
+    for (auto& endpoint : StandInApplication::endpoints())
+        paths.emplace_back(endpoint.path);
+    return paths;
+}
+
+// MARK: - Recording and faults
+
+std::string StandInServer::normalisePath(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : "/api/" + path;
+}
+
+ReceivedRequest StandInServer::record(const httplib::Request& request, unsigned long& releaseGeneration) {
+    ReceivedRequest received;
+    received.method = request.method;
+    received.path = request.path;
+    received.target = request.target;
+    received.body = request.body;
+    std::string multipartType;
+    for (auto& [name, value] : request.headers) {
+        if (name == kMultipartHeader) {
+            multipartType = value;
+            received.headers.emplace_back("Content-Type", value);
+        } else {
+            received.headers.emplace_back(name, value);
+        }
+    }
+    size_t query = request.target.find('?');
+    if (query != std::string::npos)
+        appendPairs(std::string_view(request.target).substr(query + 1), received.fields);
+    if (!multipartType.empty()) {
+        if (auto boundary = headerParameter(multipartType, "boundary")) {
+            received.parts = parseMultipart(request.body, *boundary);
+            for (auto& part : received.parts)
+                if (!part.filename)
+                    received.fields.emplace_back(part.name, part.body);
+        }
+    } else if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0 ||
+               (!request.has_header("Content-Type") && !request.body.empty())) {
+        appendPairs(request.body, received.fields);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_received[received.path].push_back(received);
+        // A release counts for every request recorded before it, even one whose handler
+        // has not reached its hold yet.
+        releaseGeneration = m_releaseGeneration;
+    }
+    m_arrived.notify_all();
+    return received;
+}
+
+bool StandInServer::hold(unsigned long generation, std::optional<std::chrono::milliseconds> limit) {
+    std::unique_lock lock(m_mutex);
+    auto done = [&] { return m_stopping || m_releaseGeneration != generation; };
+    if (limit)
+        m_released.wait_for(lock, *limit, done);
+    else
+        m_released.wait_for(lock, kHoldLimit, done);
+    return !m_stopping;
+}
+
+void StandInServer::serve(const httplib::Request& request, httplib::Response& response,
+                          const Normal& normal) {
+    unsigned long generation = 0;
+    ReceivedRequest received = record(request, generation);
+    std::optional<StandInFault> fault;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_faults.find(received.path);
+        if (it != m_faults.end()) {
+            fault = std::move(it->second);
+            m_faults.erase(it);
+        }
+    }
+    using Kind = StandInFault::Kind;
+    if (!fault) {
+        normal(received, response);
+        return;
+    }
+    switch (fault->kind) {
+    case Kind::NotJson:
+        response.set_content("Service temporarily unavailable", "text/plain;charset=UTF-8");
+        return;
+    case Kind::Html500:
+        response.status = 500;
+        response.set_content(
+            "<html><head><title>500 Internal Server Error</title></head><body><h1>500 Internal "
+            "Server Error</h1></body></html>",
+            "text/html;charset=UTF-8");
+        return;
+    case Kind::JsonArray:
+        answerJson(response, StandInJson::array({{{"code", 0}, {"msg", "成功"}}}));
+        return;
+    case Kind::SessionExpired:
+        answerJson(response, ApiAnswer::failure("token无效或失效", -4).envelope());
+        return;
+    case Kind::MsgFalse:
+        answerJson(response, StandInJson{{"code", 0}, {"msg", "false"}});
+        return;
+    case Kind::CustomEnvelope:
+        response.set_content(fault->body, kJsonType);
+        return;
+    case Kind::Delay:
+        if (!hold(generation, fault->delay))
+            return;
+        normal(received, response);
+        return;
+    case Kind::CloseMidBody: {
+        normal(received, response);
+        auto body = std::make_shared<std::string>(std::move(response.body));
+        std::string type = response.get_header_value("Content-Type");
+        response.body.clear();
+        // Announce the whole length, send half of it, then give up on the connection.
+        response.set_content_provider(body->size(), type,
+                                      [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0 && body->size() > 1)
+                                              sink.write(body->data(), body->size() / 2);
+                                          return false;
+                                      });
+        return;
+    }
+    case Kind::NoAnswer:
+        hold(generation, std::nullopt);
+        abortConnection(request);
+        return;
+    }
+}
+
+std::vector<ReceivedRequest> StandInServer::received(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_received.find(normalisePath(path));
+    return it == m_received.end() ? std::vector<ReceivedRequest>() : it->second;
+}
+
+std::optional<ReceivedRequest> StandInServer::lastReceived(const std::string& path) const {
+    auto all = received(path);
+    if (all.empty())
+        return std::nullopt;
+    return all.back();
+}
+
+bool StandInServer::waitForReceived(const std::string& path, size_t count,
+                                    std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    std::string key = normalisePath(path);
+    return m_arrived.wait_for(lock, timeout, [&] {
+        auto it = m_received.find(key);
+        return it != m_received.end() && it->second.size() >= count;
+    });
+}
+
+void StandInServer::clearReceived() {
+    std::lock_guard lock(m_mutex);
+    m_received.clear();
+}
+
+void StandInServer::failNext(const std::string& path, StandInFault fault) {
+    std::lock_guard lock(m_mutex);
+    m_faults[normalisePath(path)] = std::move(fault);
+}
+
+void StandInServer::releaseHeld() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_releaseGeneration;
+    }
+    m_released.notify_all();
+}
+
+std::optional<std::string> StandInServer::lastSmsCode(const std::string& phoneNo) const {
+    return m_application->lastSmsCode(phoneNo);
+}
+
+bool StandInServer::advanceOrder(const std::string& orderNo, std::optional<OrderOutcome> outcome) {
+    return m_application->advanceOrder(orderNo, outcome);
+}
+
+void StandInServer::advanceClock(std::chrono::seconds seconds) {
+    m_application->advanceClock(seconds);
+}
+
+void StandInServer::sendPush(const std::string& regId, StandInJson payload) {
+    m_application->queuePush(regId, std::move(payload));
+}
+
+StandInApplication::DemoAccount StandInServer::demoAccount() const {
+    return m_application->demoAccount();
+}
+
+// MARK: - Routes
+
+void StandInServer::installApiRoutes() {
+    auto api = [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
+            const auto* endpoint = StandInApplication::endpoint(std::string_view(received.path).substr(5));
+            if (!endpoint) {
+                answerJson(response, ApiAnswer::failure("接口不存在", 404).envelope(), 404);
+                return;
+            }
+            answerJson(response, m_application->call(*endpoint, received).envelope());
+        });
+    };
+    const char* apiPattern = R"(/api/[A-Za-z0-9]+/[A-Za-z0-9]+)";
+    m_api->Post(apiPattern, api);
+    m_api->Get(apiPattern, api);
+
+    m_api->Get(R"(/static/report/([0-9]+)(_s)?\.jpg)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   serve(request, response, [&request](const ReceivedRequest&, httplib::Response& response) {
+                       int index = std::atoi(request.matches[1].str().c_str());
+                       response.set_content(StandInImages::reportPhotoJpeg(index, request.matches[2].matched),
+                                            "image/jpeg");
+                   });
+               });
+    m_api->Get("/static/report/anim.gif",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   serve(request, response, [](const ReceivedRequest&, httplib::Response& response) {
+                       response.set_content(StandInImages::reportAnimationGif(), "image/gif");
+                   });
+               });
+    m_api->Get(R"(/static/upload/([A-Za-z0-9]+)\.jpg)", [this](const httplib::Request& request,
+                                                               httplib::Response& response) {
+        serve(request, response, [this, &request](const ReceivedRequest&, httplib::Response& response) {
+            if (auto photo = m_application->uploadedPhoto(request.matches[1].str()))
+                response.set_content(*photo, "image/jpeg");
+            else
+                response.status = 404;
+        });
+    });
+    m_api->Get(R"(/report/cjd/([A-Za-z0-9]+))", [this](const httplib::Request& request,
+                                                       httplib::Response& response) {
+        serve(request, response, [this, &request](const ReceivedRequest&, httplib::Response& response) {
+            if (auto page = m_application->webReportPage(request.matches[1].str()))
+                response.set_content(*page, "text/html;charset=UTF-8");
+            else
+                response.status = 404;
+        });
+    });
+    m_api->Get("/push/messages", [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
+            std::string regId = received.field("regId").value_or("");
+            if (regId.empty()) {
+                answerJson(response, {{"error", "regId is required"}}, 400);
+                return;
+            }
+            StandInJson messages = StandInJson::array();
+            for (auto& message : m_application->takePushes(regId))
+                messages.push_back(std::move(message));
+            answerJson(response, {{"messages", messages}});
+        });
+    });
+}
+
+void StandInServer::installControlRoutes() {
+    // Control calls are not recorded, so that reading what arrived does not change it.
+    auto body = [](const httplib::Request& request) -> std::optional<StandInJson> {
+        try {
+            StandInJson json =
+                request.body.empty() ? StandInJson::object() : StandInJson::parse(request.body);
+            if (json.is_object())
+                return json;
+        } catch (...) {
+        }
+        return std::nullopt;
+    };
+    auto bad = [](httplib::Response& response, const std::string& why) {
+        answerJson(response, {{"error", why}}, 400);
+    };
+
+    m_api->Get("/control/received", [this](const httplib::Request& request, httplib::Response& response) {
+        StandInJson list = StandInJson::array();
+        for (auto& one : received(request.get_param_value("path")))
+            list.push_back(receivedJson(one));
+        answerJson(response, list);
+    });
+    m_api->Post("/control/received/clear", [this](const httplib::Request&, httplib::Response& response) {
+        clearReceived();
+        answerJson(response, {{"ok", true}});
+    });
+    m_api->Get("/control/sms", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string phoneNo = request.get_param_value("phoneNo");
+        if (auto code = lastSmsCode(phoneNo))
+            answerJson(response, {{"phoneNo", phoneNo}, {"code", *code}});
+        else
+            answerJson(response, {{"error", "no code was sent to this number"}}, 404);
+    });
+    m_api->Post("/control/orders/advance", [this, body, bad](const httplib::Request& request,
+                                                             httplib::Response& response) {
+        auto json = body(request);
+        if (!json)
+            return bad(response, "expected a JSON object");
+        std::string outcomeName = json->value("outcome", "");
+        auto outcome = outcomeNamed(outcomeName);
+        if (!outcomeName.empty() && !outcome)
+            return bad(response, "outcome is native, web or failed");
+        std::string orderNo = json->value("orderNo", "");
+        if (!advanceOrder(orderNo, outcome))
+            return answerJson(response, {{"error", "no order in progress with this number"}}, 404);
+        answerJson(response,
+                   {{"orderNo", orderNo}, {"status", m_application->orderStatus(orderNo).value_or(0)}});
+    });
+    m_api->Post("/control/clock/advance",
+                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
+                    auto json = body(request);
+                    if (!json || !json->contains("seconds") || !(*json)["seconds"].is_number_integer())
+                        return bad(response, "expected {\"seconds\": n}");
+                    advanceClock(std::chrono::seconds((*json)["seconds"].get<long long>()));
+                    answerJson(response, {{"ok", true}});
+                });
+    m_api->Post("/control/push",
+                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
+                    auto json = body(request);
+                    if (!json || !json->contains("regId") || !json->contains("payload"))
+                        return bad(response, "expected {\"regId\": ..., \"payload\": {...}}");
+                    sendPush(json->value("regId", ""), (*json)["payload"]);
+                    answerJson(response, {{"ok", true}});
+                });
+    m_api->Post("/control/fault",
+                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
+                    auto json = body(request);
+                    if (!json)
+                        return bad(response, "expected a JSON object");
+                    auto kind = StandInFault::kindNamed(json->value("kind", ""));
+                    std::string path = json->value("path", "");
+                    if (!kind || path.empty())
+                        return bad(response, "expected {\"path\": ..., \"kind\": ...}");
+                    StandInFault fault{*kind, json->value("body", ""),
+                                       std::chrono::milliseconds(json->value("delayMs", 0))};
+                    failNext(path, std::move(fault));
+                    answerJson(response, {{"ok", true}});
+                });
+    m_api->Post("/control/release", [this](const httplib::Request&, httplib::Response& response) {
+        releaseHeld();
+        answerJson(response, {{"ok", true}});
+    });
+}
+
+void StandInServer::installPaymentRoutes() {
+    m_payment->Post("/pay/unifiedorder", [this](const httplib::Request& request,
+                                                httplib::Response& response) {
+        serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
+            response.set_content(m_application->wechatUnifiedOrder(received.body), "text/xml;charset=UTF-8");
+        });
+    });
+    m_payment->Post(
+        "/provider/wxpay/pay", [this](const httplib::Request& request, httplib::Response& response) {
+            serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
+                answerJson(response, m_application->wechatCompletePayment(received.fields));
+            });
+        });
+    m_payment->Post(
+        "/provider/alipay/pay", [this](const httplib::Request& request, httplib::Response& response) {
+            serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
+                std::string orderString =
+                    received.field("orderString")
+                        .value_or(received.header("Content-Type").value_or("").rfind("text/plain", 0) == 0
+                                      ? received.body
+                                      : "");
+                answerJson(response, m_application->alipayCompletePayment(orderString));
+            });
+        });
+}

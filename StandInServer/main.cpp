@@ -1,0 +1,91 @@
+// korvane-standin-server: runs the stand-in application server and payment provider on
+// this machine for a person trying the app. It listens on loopback only and runs until
+// it is interrupted.
+
+#include "StandInServer/StandInServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::cerr << "usage: korvane-standin-server [--port N] [--payment-port N] [--fixture FILE]\n"
+                 "  environment: KORVANE_STANDIN_WXPAY_KEY (WeChat Pay merchant key),\n"
+                 "               KORVANE_STANDIN_ALIPAY_PUBLIC_KEY (file with the merchant's RSA public key, "
+                 "PEM)\n";
+}
+
+std::optional<int> portArgument(const char* text) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    StandInOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        bool hasValue = i + 1 < argc;
+        if ((argument == "--port" || argument == "--payment-port") && hasValue) {
+            auto port = portArgument(argv[++i]);
+            if (!port) {
+                usage();
+                return 2;
+            }
+            (argument == "--port" ? options.port : options.paymentPort) = *port;
+        } else if (argument == "--fixture" && hasValue) {
+            options.fixture = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    // Keys come from the environment, never from the repository.
+    if (const char* key = std::getenv("KORVANE_STANDIN_WXPAY_KEY"))
+        options.provider.wechatMerchantKey = key;
+    if (const char* path = std::getenv("KORVANE_STANDIN_ALIPAY_PUBLIC_KEY")) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        options.provider.alipayPublicKeyPem = text.str();
+    }
+
+    // Block the stop signals before any thread starts, so only sigwait below sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        StandInServer server(options);
+        auto demo = server.demoAccount();
+        std::cout << "Korvane stand-in server\n"
+                  << "  application server: " << server.baseURL() << "\n"
+                  << "  payment provider:   " << server.paymentBaseURL() << "\n"
+                  << "  test CA certificate: " << server.caCertificatePath().string() << "\n"
+                  << "  demo account: " << demo.phoneNo << " / " << demo.password << "\n";
+        if (options.provider.wechatMerchantKey.empty())
+            std::cout << "  (KORVANE_STANDIN_WXPAY_KEY is not set: WeChat Pay orders are refused)\n";
+        if (options.provider.alipayPublicKeyPem.empty())
+            std::cout << "  (KORVANE_STANDIN_ALIPAY_PUBLIC_KEY is not set: Alipay payments are refused)\n";
+        std::cout << "Press Ctrl-C to stop." << std::endl;
+        int received = 0;
+        sigwait(&signals, &received);
+        std::cout << "stopping" << std::endl;
+    } catch (const std::exception& error) {
+        std::cerr << "korvane-standin-server: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "StandInServer/StandInImages.h"
+#include "tests/StandInServer/StandInTestClient.h"
+
+#include <set>
+
+using namespace standin_test;
+
+namespace {
+
+const std::string kBoundary = "Boundary+0123ABCD4567EF89";
+
+// The body exactly as the application's HTTP exchange builds it: field parts, then the
+// photo part named "images" with a Content-Type header that has no blank after the colon.
+std::string multipartBody(const StandInFields& fields, const std::string& jpeg) {
+    std::string body;
+    for (auto& [name, value] : fields)
+        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                value + "\r\n";
+    body +=
+        "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"images\"; filename=\"image.jpg\"\r\n";
+    body += "Content-Type:image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n" + jpeg + "\r\n";
+    body += "--" + kBoundary + "--";
+    return body;
+}
+
+} // namespace
+
+class StandInMaintenanceTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        token = demoToken("reg-demo");
+    }
+
+    Answer createOrder(const std::string& brandId, const std::string& mark) {
+        std::string body = multipartBody({{"brandId", brandId}, {"mark", mark}, {"token", token}},
+                                         StandInImages::reportPhotoJpeg(3, true));
+        return toAnswer(client->Post("/api/maintenance/createOrder", body,
+                                     ("multipart/form-data; boundary=" + kBoundary).c_str()));
+    }
+
+    StandInJson orderRow(const std::string& orderNo) {
+        Answer history = call("maintenance/history", token);
+        for (auto& row : history.data()["list"])
+            if (row["orderNo"] == orderNo)
+                return row;
+        return nullptr;
+    }
+
+    // The pushes queued for the demo's registration id about one order.
+    std::vector<StandInJson> pushes(const std::string& orderNo) {
+        Answer answer = get("/push/messages?regId=reg-demo");
+        std::vector<StandInJson> list;
+        for (auto& message : answer.json["messages"])
+            if (message["extras"].value("orderNo", "") == orderNo)
+                list.push_back(message);
+        return list;
+    }
+
+    std::string token;
+};
+
+TEST_F(StandInMaintenanceTest, CreateOrderTakesTheMultipartBodyAndKeepsThePhoto) {
+    Answer created = createOrder("101", "朋友的车");
+    ASSERT_EQ(created.code(), 0) << created.body;
+    ASSERT_TRUE(created.data().is_string());
+    std::string orderNo = created.data();
+
+    auto request = server->lastReceived("maintenance/createOrder");
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->parts.size(), 4u);
+    EXPECT_EQ(request->parts[0].name, "brandId");
+    EXPECT_EQ(request->field("mark"), "朋友的车");
+    const ReceivedPart& photo = request->parts[3];
+    EXPECT_EQ(photo.name, "images");
+    EXPECT_EQ(photo.filename, "image.jpg");
+    EXPECT_EQ(photo.contentType, "image/jpeg");
+    EXPECT_NE(photo.rawHeaders.find("\r\nContent-Type:image/jpeg\r\n"), std::string::npos);
+    EXPECT_EQ(photo.header("Content-Transfer-Encoding"), "binary");
+    EXPECT_EQ(photo.body, StandInImages::reportPhotoJpeg(3, true));
+    EXPECT_EQ(request->header("Content-Type"), "multipart/form-data; boundary=" + kBoundary);
+    EXPECT_EQ(request->body.substr(request->body.size() - kBoundary.size() - 4), "--" + kBoundary + "--");
+
+    Answer kept = get("/static/upload/" + orderNo + ".jpg");
+    EXPECT_EQ(kept.body, photo.body);
+    StandInJson row = orderRow(orderNo);
+    EXPECT_EQ(row["status"], 0);
+    EXPECT_EQ(row["brandName"], "一汽奥迪");
+    EXPECT_DOUBLE_EQ(row["money"].get<double>(), 30.0);
+}
+
+TEST_F(StandInMaintenanceTest, CreateOrderRefusesAMissingPhotoOrBrand) {
+    std::string noPhoto = "--" + kBoundary +
+                          "\r\nContent-Disposition: form-data; name=\"brandId\"\r\n\r\n101\r\n--" +
+                          kBoundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + token +
+                          "\r\n--" + kBoundary + "--";
+    Answer answer = toAnswer(client->Post("/api/maintenance/createOrder", noPhoto,
+                                          ("multipart/form-data; boundary=" + kBoundary).c_str()));
+    EXPECT_NE(answer.code(), 0);
+    EXPECT_NE(createOrder("999", "").code(), 0);
+}
+
+TEST_F(StandInMaintenanceTest, PaidOrderRunsItsCourseOnTheServersClock) {
+    int64_t before = demoBalance();
+    std::string orderNo = createOrder("101", "").data();
+    Answer paid = call("maintenance/pay", token, {{"orderNo", orderNo}});
+    ASSERT_EQ(paid.code(), 0) << paid.body;
+    EXPECT_EQ(paid.msg(), "支付成功");
+    EXPECT_TRUE(paid.json.contains("data"));
+    EXPECT_EQ(demoBalance(), before - 3000);
+    EXPECT_EQ(orderRow(orderNo)["status"], 1);
+    EXPECT_NE(call("maintenance/pay", token, {{"orderNo", orderNo}}).code(), 0) << "an order is paid once";
+    EXPECT_NE(call("maintenance/delete", token, {{"orderNos", orderNo}}).code(), 0) << "in progress";
+    EXPECT_NE(call("maintenance/detail", token, {{"orderNo", orderNo}}).code(), 0) << "no report yet";
+
+    server->advanceClock(std::chrono::minutes(11));
+    EXPECT_EQ(orderRow(orderNo)["status"], 2);
+    server->advanceClock(std::chrono::minutes(20));
+    StandInJson row = orderRow(orderNo);
+    EXPECT_EQ(row["status"], 4);
+    EXPECT_TRUE(row["cjdId"].is_null()) << "this brand has native reports";
+
+    Answer detail = call("maintenance/detail", token, {{"orderNo", orderNo}});
+    ASSERT_EQ(detail.code(), 0) << detail.body;
+    for (const char* key : {"maintenanceNum", "lastInTime", "lastMile", "serviceMark", "images"})
+        EXPECT_TRUE(detail.data().contains(key)) << key;
+
+    // Every change told the user: paid, the stage it reached, then done.
+    auto messages = pushes(orderNo);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0]["extras"]["orderStatus"], "1");
+    EXPECT_EQ(messages[1]["extras"]["orderStatus"], "2");
+    const StandInJson& done = messages.back();
+    EXPECT_EQ(done["extras"]["vktType"], "2");
+    EXPECT_EQ(done["extras"]["orderStatus"], "4");
+    EXPECT_EQ(done["extras"]["orderNo"], orderNo);
+    EXPECT_EQ(done["extras"]["content"], "一汽奥迪");
+    EXPECT_TRUE(done["content"].is_string());
+    EXPECT_TRUE(get("/push/messages?regId=reg-demo").json["messages"].empty()) << "fetched messages are gone";
+
+    int finishedNotices = 0;
+    Answer notices = call("noticeMsg/listNotice", token);
+    for (auto& notice : notices.data())
+        finishedNotices += notice["orderNo"] == orderNo && notice["orderStatus"] == "4";
+    EXPECT_EQ(finishedNotices, 1);
+}
+
+TEST_F(StandInMaintenanceTest, ReportPhotosAreServedAsJpegAndOneGif) {
+    Answer detail = call("maintenance/detail", token, {{"orderNo", "M20150310101500123456"}});
+    ASSERT_EQ(detail.code(), 0);
+    const StandInJson& images = detail.data()["images"];
+    ASSERT_EQ(images.size(), 4u);
+    int gifs = 0;
+    for (auto& image : images) {
+        for (const char* key : {"isValid", "path", "id", "objectType", "createTime", "simpleType", "objectId",
+                                "mimeTypes", "pathOrig"})
+            EXPECT_TRUE(image.contains(key)) << key;
+        for (const char* key : {"path", "pathOrig"}) {
+            std::string url = image[key];
+            ASSERT_EQ(url.rfind(server->baseURL(), 0), 0u) << url;
+            auto result = client->Get(url.substr(server->baseURL().size()).c_str());
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, 200);
+            bool gif = result->body.rfind("GIF89a", 0) == 0;
+            bool jpeg = result->body.size() > 2 && static_cast<unsigned char>(result->body[0]) == 0xFF &&
+                        static_cast<unsigned char>(result->body[1]) == 0xD8;
+            EXPECT_TRUE(gif || jpeg) << url;
+            EXPECT_EQ(result->get_header_value("Content-Type"), gif ? "image/gif" : "image/jpeg");
+            gifs += gif && std::string(key) == "pathOrig";
+        }
+    }
+    EXPECT_EQ(gifs, 1);
+}
+
+TEST_F(StandInMaintenanceTest, OutcomesGiveAWebReportOrAFailureWithRefund) {
+    int64_t before = demoBalance();
+    std::string web = createOrder("101", "").data();
+    std::string failed = createOrder("101", "").data();
+    ASSERT_EQ(call("maintenance/pay", token, {{"orderNo", web}}).code(), 0);
+    ASSERT_EQ(call("maintenance/pay", token, {{"orderNo", failed}}).code(), 0);
+    EXPECT_TRUE(server->advanceOrder(web));
+    EXPECT_EQ(orderRow(web)["status"], 2);
+    EXPECT_TRUE(server->advanceOrder(web, OrderOutcome::WebReport));
+    EXPECT_TRUE(server->advanceOrder(failed, OrderOutcome::Failed));
+    EXPECT_FALSE(server->advanceOrder(web)) << "a finished order does not move";
+
+    StandInJson webRow = orderRow(web);
+    EXPECT_EQ(webRow["status"], 4);
+    ASSERT_TRUE(webRow["cjdId"].is_string());
+    Answer report = call("maintenance/getCjdReport", token, {{"cjdId", webRow["cjdId"]}});
+    ASSERT_EQ(report.code(), 0);
+    std::string url = report.data();
+    auto page = client->Get(url.substr(server->baseURL().size()).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<html>"), std::string::npos);
+
+    EXPECT_EQ(orderRow(failed)["status"], -1);
+    Answer failure = call("maintenance/detail", token, {{"orderNo", failed}});
+    ASSERT_EQ(failure.code(), 0);
+    EXPECT_FALSE(failure.data()["invalidReason"].get<std::string>().empty());
+    EXPECT_FALSE(failure.data()["invalidTime"].get<std::string>().empty());
+    EXPECT_EQ(demoBalance(), before - 3000) << "the failed query was refunded";
+    EXPECT_EQ(call("maintenance/delete", token, {{"orderNos", web + "," + failed}}).msg(), "删除成功");
+    EXPECT_TRUE(orderRow(web).is_null());
+}
+
+TEST_F(StandInMaintenanceTest, PaymentIsRefusedWhenTheBalanceIsShort) {
+    auto other = login("13900139000", "second2015");
+    std::string body = multipartBody({{"brandId", "201"}, {"mark", ""}, {"token", other}},
+                                     StandInImages::reportPhotoJpeg(1, true));
+    Answer created = toAnswer(client->Post("/api/maintenance/createOrder", body,
+                                           ("multipart/form-data; boundary=" + kBoundary).c_str()));
+    ASSERT_EQ(created.code(), 0) << "an order may be created without money; it waits for payment";
+    Answer paid = call("maintenance/pay", other, {{"orderNo", created.data()}});
+    EXPECT_NE(paid.code(), 0);
+    EXPECT_EQ(paid.msg(), "余额不足，请先充值");
+    EXPECT_NE(call("maintenance/pay", token, {{"orderNo", created.data()}}).code(), 0)
+        << "not the demo's order";
+}
+
+TEST_F(StandInMaintenanceTest, HistorySplitsNothingButFiltersByKeyword) {
+    Answer all = call("maintenance/history", token);
+    ASSERT_EQ(all.code(), 0);
+    std::set<int> states;
+    for (auto& row : all.data()["list"]) {
+        for (const char* key : {"brandId", "orderId", "cjdId", "orderNo", "money", "queryTime", "status",
+                                "brandName", "mark", "queryMark"})
+            EXPECT_TRUE(row.contains(key)) << key;
+        states.insert(row["status"].get<int>());
+    }
+    EXPECT_EQ(states, (std::set<int>{-1, 0, 2, 4}));
+    Answer filtered = call("maintenance/history", token, {{"mark", "宝马"}});
+    ASSERT_EQ(filtered.data()["list"].size(), 1u);
+    EXPECT_EQ(filtered.data()["list"][0]["cjdId"], "CJD5F3A9C1E");
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Platform/Graphics/CGGeometry.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIAlertBase;
+class UINavigationController;
+class UITextField;
+class UITextView;
+class UIView;
+class UIViewController;
+class UIWindow;
+
+// UITestDriver drives the app's screens the way a person would, headless: it finds
+// views by outlet name, tag, class or text, taps them through the window's hit testing
+// (so a covered view does not get the tap), types into text fields key by key, presses
+// return and alert buttons, reads the navigation stack, the presented screen, the shown
+// alerts and the overlays, moves the manual clock and saves screenshots.
+//
+// Making a driver puts the UI stand-in into a known state: a fresh run loop on a manual
+// clock, a fresh application (no windows, keyboard or alerts), the default screen, and
+// (unless asked otherwise) the fixed-metric text measurer; destroying it resets them
+// again. Only visible views (not hidden, not fully transparent, in a shown window) are
+// found.
+class UITestDriver {
+  public:
+    struct Options {
+        bool fixedMetrics = true;
+    };
+    UITestDriver();
+    explicit UITestDriver(Options options);
+    ~UITestDriver();
+    UITestDriver(const UITestDriver&) = delete;
+    UITestDriver& operator=(const UITestDriver&) = delete;
+
+    // A key window of the screen's size showing the controller.
+    std::shared_ptr<UIWindow> showRootViewController(const std::shared_ptr<UIViewController>& controller);
+    std::shared_ptr<UIWindow> keyWindow() const;
+
+    // Finding. Every search lays the windows out first and walks the visible windows
+    // front to back, each tree depth-first.
+    std::shared_ptr<UIView> viewWithOutlet(const std::string& name) const;
+    std::shared_ptr<UIView> viewWithTag(int tag) const;
+    // A label's text, a button's current title, a text field's text or placeholder, a
+    // text view's text, a text layer's string (the view that holds it).
+    std::shared_ptr<UIView> viewWithText(const std::string& text) const;
+    std::vector<std::shared_ptr<UIView>> viewsWithClassName(const std::string& className) const;
+    std::vector<std::shared_ptr<UIView>> findViews(const std::function<bool(const UIView&)>& match) const;
+    template <class T> std::vector<std::shared_ptr<T>> viewsOfClass() const {
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& view : findViews([](const UIView& v) { return dynamic_cast<const T*>(&v) != nullptr; }))
+            result.push_back(std::dynamic_pointer_cast<T>(view));
+        return result;
+    }
+    template <class T> std::shared_ptr<T> viewOfClass() const {
+        auto all = viewsOfClass<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T> std::shared_ptr<T> outlet(const std::string& name) const {
+        return std::dynamic_pointer_cast<T>(viewWithOutlet(name));
+    }
+    // The text a view shows, as viewWithText matches it.
+    static std::string textOf(const UIView& view);
+
+    // Touching. A tap lands at the view's centre (or a point in window coordinates) and
+    // answers whether the touch reached that view (or a view inside it).
+    bool tap(const std::shared_ptr<UIView>& view, int tapCount = 1);
+    bool tapAt(CGPoint pointInWindow, const std::shared_ptr<UIWindow>& window = nullptr, int tapCount = 1);
+    bool tapText(const std::string& text);
+    bool tapOutlet(const std::string& name);
+    // A double tap: two taps in a row.
+    bool doubleTap(const std::shared_ptr<UIView>& view);
+    // Touches down at `from`, moves to `to` in `steps` and lifts (window coordinates).
+    void drag(CGPoint from, CGPoint to, int steps = 5, const std::shared_ptr<UIWindow>& window = nullptr);
+    // The navigation bar's back button of the key window's navigation controller.
+    bool tapBackButton();
+
+    // Typing: makes the field the first responder (by tapping it) when it is not, then
+    // types the text one character at a time.
+    void typeText(const std::shared_ptr<UITextField>& field, const std::string& text);
+    void typeText(const std::shared_ptr<UITextView>& view, const std::string& text);
+    void clearText(const std::shared_ptr<UITextField>& field);
+    // The return key for the current first responder.
+    void pressReturn();
+
+    // Alerts and action sheets, oldest first; pressing acts on the newest one and lets
+    // its dismissal run. Answers false when there is no such button.
+    std::vector<std::shared_ptr<UIAlertBase>> shownAlerts() const;
+    std::shared_ptr<UIAlertBase> topAlert() const;
+    bool pressAlertButton(int index);
+    bool pressAlertButton(const std::string& title);
+
+    // Screens.
+    std::shared_ptr<UINavigationController> navigationController() const;
+    std::vector<std::shared_ptr<UIViewController>> navigationStack() const;
+    std::vector<std::string> navigationStackClassNames() const;
+    // The screen presented over the root screen (the innermost), or null.
+    std::shared_ptr<UIViewController> presentedViewController() const;
+    // Views added straight to a shown window other than its root screen's view and
+    // presented screens' views: loading and message overlays, banners.
+    std::vector<std::shared_ptr<UIView>> overlays() const;
+
+    // Time.
+    void advance(double seconds);
+    // Runs what is ready on the run loop now, without moving the clock.
+    void runPending();
+
+    // Screenshots of the whole screen (every shown window), at the screen's scale.
+    bool saveScreenshot(const std::filesystem::path& path, double scale = 0) const;
+    // An outline of the view tree of every shown window, for failure messages.
+    std::string describe() const;
+
+  private:
+    void resetAll();
+    std::vector<std::shared_ptr<UIWindow>> windowsFrontToBack() const;
+    Options m_options;
+    std::shared_ptr<UIWindow> m_window;
+};
