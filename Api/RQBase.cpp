@@ -19,6 +19,14 @@ namespace {
 // running when it expired) ends the call quietly instead of logging out again.
 uint64_t g_endedSessions = 0;
 
+// The calls that have started loading and not ended yet.
+int g_activeCalls = 0;
+
+void showActivity() {
+    if (auto application = UIApplication::sharedApplication())
+        application->setNetworkActivityIndicatorVisible(g_activeCalls > 0);
+}
+
 void askApplicationToLogOut() {
     auto application = UIApplication::sharedApplication();
     auto handler =
@@ -40,6 +48,7 @@ RQBase::RQBase() : request(std::make_shared<OVHTTPRequest>()) {
 }
 
 RQBase::~RQBase() {
+    endActivity();
     // A request freed while its call runs must not be called back any more.
     if (request) {
         request->setDelegate({});
@@ -91,6 +100,7 @@ void RQBase::start(bool post) {
         request->setDelegate({});
         request->cancel();
         m_running = false;
+        endActivity();
     }
     resultcode = -1;
     msg.reset();
@@ -112,6 +122,7 @@ void RQBase::cancel() {
     if (!m_running)
         return;
     m_running = false;
+    endActivity();
     didStopWithoutCompletion();
     // Released last: the request may be freed right here when nothing else holds it.
     auto keep = std::move(m_keepAlive);
@@ -192,6 +203,11 @@ const PropertyTable<RQBase>& RQBase::propertyTable() const {
 }
 
 void RQBase::requestDidStartLoading(OVHTTPRequest&) {
+    if (!m_activityCounted) {
+        m_activityCounted = true;
+        ++g_activeCalls;
+        showActivity();
+    }
     if (auto receiver = delegate.lock())
         receiver->onRQStart(*this);
 }
@@ -201,6 +217,7 @@ void RQBase::requestDidFinishLoading(OVHTTPRequest& exchange, const std::optiona
     auto self = shared_from_this();
     if (!m_running)
         return;
+    endActivity();
     if (error) {
         failWith(*error);
         return;
@@ -268,6 +285,14 @@ void RQBase::endWithExpiry() {
         RequestOverlays::showMessage(Envelope::ExpiredNotice);
         askApplicationToLogOut();
     }
+}
+
+void RQBase::endActivity() {
+    if (!m_activityCounted)
+        return;
+    m_activityCounted = false;
+    --g_activeCalls;
+    showActivity();
 }
 
 void RQBase::failWith(const Error& error) {

@@ -4,6 +4,7 @@
 #include "Platform/Core/Value.h"
 #include "Util/OVHTTPRequest.h"
 #include "Util/OVHTTPRequestDelegate.h"
+#include "Util/OVRunningRequest.h"
 #include "Util/PropertyTable.h"
 
 #include <cstdint>
@@ -42,10 +43,14 @@ class RQBaseDelegate {
 //   a transport failure. It never runs after a session expiry or after cancel().
 // - A started request keeps itself alive until its completion has run (or it is
 //   cancelled), so a screen may start it and let go of it.
+// - The network activity indicator stays on while any call runs: calls are counted,
+//   so the first of two overlapping calls to end does not switch it off.
 // - Session expiry removes every overlay, shows the expiry text and asks the
 //   application's delegate to log out, once for all the calls that were running under
 //   the session that ended.
-class RQBase : public OVHTTPRequestDelegate, public std::enable_shared_from_this<RQBase> {
+class RQBase : public OVHTTPRequestDelegate,
+               public OVRunningRequest,
+               public std::enable_shared_from_this<RQBase> {
   public:
     using CompleteBlock =
         std::function<void(const std::shared_ptr<RQBase>& request, const std::optional<Error>& error,
@@ -62,7 +67,10 @@ class RQBase : public OVHTTPRequestDelegate, public std::enable_shared_from_this
     int32_t startPostWithDelegate(const std::shared_ptr<RQBaseDelegate>& delegate);
     int32_t startGetWithDelegate(const std::shared_ptr<RQBaseDelegate>& delegate);
     // Stops the call; no completion and no delegate message follows.
-    void cancel();
+    void cancel() override;
+    // Forgets the delegate of the delegate variant (the base screen does this before it
+    // cancels the requests it lists).
+    void dropDelegate() override { delegate.reset(); }
 
     // Field helpers for prepare(). A null value is sent as the empty text.
     void setValue(const Value& value, const std::string& field);
@@ -149,10 +157,13 @@ class RQBase : public OVHTTPRequestDelegate, public std::enable_shared_from_this
     void handleEnvelope(const Value& answer);
     void endWithExpiry();
     void complete(const std::optional<Error>& error);
+    void endActivity();
 
     // Held while a call runs, so that the request outlives every owner until its
     // completion has run; dropped by the completion, an expiry or cancel().
     std::shared_ptr<RQBase> m_keepAlive;
     bool m_running = false;
+    // Whether this call counts among the ones that keep the activity indicator on.
+    bool m_activityCounted = false;
     uint64_t m_sessionEpoch = 0;
 };

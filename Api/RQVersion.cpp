@@ -1,8 +1,10 @@
 #include "Api/RQVersion.h"
 
 #include "Api/RequestOverlays.h"
+#include "Platform/UI/UIApplication.h"
 #include "Util/NSBundle+Orvel.h"
 #include "Util/NSDictionary+Convenient.h"
+#include "Util/OVBlockAlertView.h"
 
 namespace {
 RQVersion::Prompt& promptSlot() {
@@ -42,6 +44,26 @@ void RQVersion::setPrompt(Prompt prompt) {
     promptSlot() = std::move(prompt);
 }
 
+void RQVersion::showAlerts(Verdict verdict, const std::shared_ptr<RQVersion>& check) {
+    switch (verdict) {
+    case Verdict::NewVersion: {
+        auto alert = OVBlockAlertView::create("发现新版本", "是否更新？", {}, "更新", {"下次再说"});
+        std::string address = check->URL.str().value_or(std::string());
+        alert->setClickBlock([address](OVBlockAlertView&, int buttonIndex) {
+            if (buttonIndex == 0 && !address.empty())
+                UIApplication::sharedApplication()->openURL(address);
+        });
+        alert->show();
+        break;
+    }
+    case Verdict::UpToDate:
+        UIAlertView::create("温馨提示", "已经是最新版本了", {}, "我知道了")->show();
+        break;
+    case Verdict::Failed:
+        break;
+    }
+}
+
 void RQVersion::checkVersion() {
     RequestOverlays::dismissAll();
     RequestOverlays::showLoading("正在检测");
@@ -58,5 +80,7 @@ void RQVersion::checkVersion() {
         }
         if (auto prompt = promptSlot())
             prompt(outcome, version);
+        else
+            showAlerts(outcome, version);
     });
 }

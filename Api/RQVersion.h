@@ -30,5 +30,9 @@ class RQVersion : public RQBase {
     static Verdict verdict(const RQVersion& request);
 
     static void checkVersion();
+    // Replaces the alerts that tell the outcome (tests); an empty prompt restores them.
     static void setPrompt(Prompt prompt);
+    // The alerts: a new version offers to open its address, an up-to-date app says so,
+    // and a failed check adds nothing to the failure message already shown.
+    static void showAlerts(Verdict verdict, const std::shared_ptr<RQVersion>& check);
 };

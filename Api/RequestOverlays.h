@@ -4,9 +4,9 @@
 #include <string>
 
 // RequestOverlays is how the server calls speak to the person using the app without
-// knowing the screens: a transient message on the key window, and the removal of
-// every overlay. The overlay kit plugs its own operations in at start-up; tests plug
-// in recorders. With nothing plugged in, messages go nowhere.
+// knowing the screens: a transient message on the key window, a loading overlay, and
+// the removal of overlays. By default these are the overlays of the application's key
+// window (HUDView); tests plug in recorders instead.
 //
 // Main thread only, like the overlays themselves.
 class RequestOverlays {
@@ -24,8 +24,10 @@ class RequestOverlays {
     };
 
     static void setPresenter(Presenter presenter);
-    // Tests: back to no presenter.
+    // Back to the overlays of the key window.
     static void reset();
+    // The overlays of the key window.
+    static Presenter keyWindowPresenter();
 
     // Shows nothing for the empty text, as the overlays themselves do.
     static void showMessage(const std::string& text);

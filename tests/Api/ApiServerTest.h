@@ -12,6 +12,7 @@
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
 #include "StandInServer/StandInServer.h"
+#include "Util/HUDView.h"
 #include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,9 @@ class ApiServerTest : public ::testing::Test {
 
     void TearDown() override {
         RQBalance::resetSharedInstance();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
         RequestOverlays::reset();
+        HUDView::dismissAllHud();
+        UIApplication::reset();
         RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 10);
         server.reset();
         home.reset();

@@ -6,6 +6,9 @@
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/NetworkActivity.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UIWindow.h"
+#include "Util/HUDView.h"
 #include "tests/Api/ApiServerTest.h"
 
 #include <filesystem>
@@ -350,6 +353,20 @@ TEST_F(RQBaseTest, SharedBalanceRunsOneRefreshAtATimeAndCallsEveryCallerOnce) {
     balance->updateBalance([&](const std::shared_ptr<RQBalance>&) { called = true; });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return called; }, 10));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RQBaseTest, MessagesAppearAsOverlaysOnTheKeyWindow) {
+    RequestOverlays::reset();
+    auto window = UIWindow::create(CGRect{0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    server->failNext("company/listAll",
+                     fault(StandInFault::Kind::CustomEnvelope, R"({"code":2,"msg":"请稍后"})"));
+    auto probe = std::make_shared<ProbeRequest>();
+    ASSERT_TRUE(start(probe).completed);
+    auto overlays = HUDView::liveOverlays();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0]->textLbl()->text(), "请稍后");
+    EXPECT_EQ(overlays[0]->superview(), window);
 }
 
 TEST_F(RQBaseTest, SetGetValueAddsAPairOnce) {
