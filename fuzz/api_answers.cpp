@@ -7,6 +7,7 @@
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
 #include "Api/RQinsuranceSearch.h"
+#include "Api/RequestOverlays.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,10 @@ template <class T> void feed(const Value::Bytes& body, int32_t detailType = 0) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The messages an answer asks for are not what is tested here; drawing them would
+    // only slow every input down.
+    static const bool quiet = (RequestOverlays::setPresenter({}), true);
+    (void)quiet;
     if (size == 0)
         return 0;
     Value::Bytes body(data + 1, data + size);
