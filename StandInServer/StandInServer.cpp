@@ -283,8 +283,14 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     m_paymentThread = std::thread([this] { m_payment->listen_after_bind(); });
     // The library ignores a stop that comes before its loop has started, so the server
     // is not handed out until both loops run.
-    while (!m_api->is_running() || !m_payment->is_running())
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_api->is_running() || !m_payment->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("the stand-in server did not start");
+        }
         std::this_thread::yield();
+    }
 }
 
 StandInServer::~StandInServer() {

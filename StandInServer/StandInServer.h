@@ -67,6 +67,25 @@ struct StandInFault {
 // Tests reach into it two ways: the C++ operations below, or the same operations over
 // HTTP under /control/. Everything received is recorded per path; a fault set for a
 // path applies to the next request for it only.
+//
+// Plain HTTP routes:
+//   POST|GET /api/<group>/<action>     the application endpoints (endpointPaths())
+//   GET  /static/report/<n>.jpg, <n>_s.jpg, anim.gif   report photos; /static/upload/<orderNo>.jpg
+//   GET  /report/cjd/<cjdId>           a web report page
+//   GET  /push/messages?regId=R        {"messages": [payload...]}, taken from the queue
+//   GET  /control/received?path=P      what arrived for P (fields, parts with header lines, Base64 body)
+//   POST /control/received/clear
+//   GET  /control/sms?phoneNo=N        {"phoneNo", "code"}
+//   POST /control/orders/advance       {"orderNo", "outcome": "native"|"web"|"failed" (optional)}
+//   POST /control/clock/advance        {"seconds": n}
+//   POST /control/push                 {"regId", "payload"}
+//   POST /control/fault                {"path", "kind" (StandInFault::kindNamed), "body", "delayMs"}
+//   POST /control/release              lets held requests go
+// HTTPS routes of the payment provider:
+//   POST /pay/unifiedorder             WeChat Pay unified order: signed XML in, signed XML out
+//   POST /provider/wxpay/pay           the pay request's fields as a form: {"errCode": 0|-1, "errStr"}
+//   POST /provider/alipay/pay          form field "orderString" (or a text/plain body):
+//                                      {"resultStatus": "9000"|"4000", "memo", "result"}
 class StandInServer {
   public:
     // Throws std::invalid_argument for a host that is not loopback and

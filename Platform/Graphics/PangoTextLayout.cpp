@@ -148,37 +148,42 @@ PangoTextLayout::PangoTextLayout(PangoContext* context, const NSAttributedString
                                             ? PANGO_WRAP_CHAR
                                             : PANGO_WRAP_WORD_CHAR);
     }
-    PangoEllipsizeMode ellipsize = ellipsizeMode(options.lineBreakMode);
-    if (ellipsize != PANGO_ELLIPSIZE_NONE && bounded(options.maxSize.width)) {
-        pango_layout_set_ellipsize(m_layout, ellipsize);
-        if (options.numberOfLines > 0)
-            pango_layout_set_height(m_layout, -options.numberOfLines);
-        else if (bounded(options.maxSize.height))
-            pango_layout_set_height(m_layout, static_cast<int>(options.maxSize.height * PANGO_SCALE));
-    }
-    // The size of the lines that are shown: all of them, or the first numberOfLines,
-    // and no more than fit in the height limit.
+    // Lay out every line first, then keep those that fit: no more than numberOfLines
+    // and none whose bottom passes the height limit (the first line always shows).
+    auto measureLines = [&](int limit, double& width, double& height) {
+        int shown = 0;
+        width = 0;
+        height = 0;
+        PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+        do {
+            if (shown >= limit)
+                break;
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            int y0, y1;
+            pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+            double lineBottom = static_cast<double>(y1) / PANGO_SCALE;
+            if (shown > 0 && bounded(options.maxSize.height) && lineBottom > options.maxSize.height + 0.01)
+                break;
+            width = std::max(width, static_cast<double>(logical.width) / PANGO_SCALE);
+            height = lineBottom;
+            ++shown;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        return shown;
+    };
     int lineCount = pango_layout_get_line_count(m_layout);
     int limit = options.numberOfLines > 0 ? std::min(lineCount, options.numberOfLines) : lineCount;
     double width = 0;
     double height = 0;
-    int shown = 0;
-    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
-    do {
-        if (shown >= limit)
-            break;
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        int y0, y1;
-        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-        double lineBottom = static_cast<double>(y1) / PANGO_SCALE;
-        if (shown > 0 && bounded(options.maxSize.height) && lineBottom > options.maxSize.height + 0.01)
-            break;
-        width = std::max(width, static_cast<double>(logical.width) / PANGO_SCALE);
-        height = lineBottom;
-        ++shown;
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    int shown = measureLines(limit, width, height);
+    PangoEllipsizeMode ellipsize = ellipsizeMode(options.lineBreakMode);
+    if (ellipsize != PANGO_ELLIPSIZE_NONE && bounded(options.maxSize.width) && shown < lineCount) {
+        // The last shown line ends in an ellipsis.
+        pango_layout_set_ellipsize(m_layout, ellipsize);
+        pango_layout_set_height(m_layout, -shown);
+        shown = measureLines(shown, width, height);
+    }
     if (utf8.empty()) {
         width = 0;
         height = 0;

@@ -1,11 +1,11 @@
 #include "Platform/Net/CurlTransfer.h"
 
+#include "Platform/Core/Settings.h"
 #include "Platform/Net/CurlGlobal.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 
 #include <algorithm>
 #include <charconv>
-#include <mutex>
 
 namespace {
 
@@ -15,16 +15,6 @@ constexpr const char* AllowedProtocols = "http,https";
 constexpr long MaxRedirects = 10;
 // The platform's code for a redirect loop; Error names only the codes it needs itself.
 constexpr int64_t HTTPTooManyRedirects = -1007;
-
-std::mutex& defaultCAMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::string& defaultCAPath() {
-    static std::string path;
-    return path;
-}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -123,16 +113,6 @@ Error urlErrorFromCurl(CURLcode code, std::string_view detail, std::string_view 
     return error;
 }
 
-void CurlTransfer::setDefaultCABundlePath(std::string path) {
-    std::lock_guard lock(defaultCAMutex());
-    defaultCAPath() = std::move(path);
-}
-
-std::string CurlTransfer::defaultCABundlePath() {
-    std::lock_guard lock(defaultCAMutex());
-    return defaultCAPath();
-}
-
 CurlTransfer::CurlTransfer(const URLRequest& request, Sink sink)
     : m_url(request.url), m_sink(std::move(sink)) {
     ensureCurlGlobalInit();
@@ -171,7 +151,8 @@ void CurlTransfer::configure(const URLRequest& request) {
 
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::string caBundle = request.caBundlePath.empty() ? defaultCABundlePath() : request.caBundlePath;
+    std::string caBundle =
+        request.caBundlePath.empty() ? Settings::shared().caBundlePath() : request.caBundlePath;
     if (!caBundle.empty()) {
         // A bundle of our own replaces the system's authorities instead of adding to them.
         curl_easy_setopt(m_easy, CURLOPT_CAINFO, caBundle.c_str());

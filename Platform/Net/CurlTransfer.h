@@ -43,11 +43,6 @@ class CurlTransfer {
     // The error for a failed transfer, with curl's own detail.
     Error errorFor(CURLcode code) const;
 
-    // The default certificate authorities for requests that name none; empty means
-    // the system's.
-    static void setDefaultCABundlePath(std::string path);
-    static std::string defaultCABundlePath();
-
   private:
     static size_t onHeader(char* buffer, size_t size, size_t count, void* self);
     static size_t onBody(char* buffer, size_t size, size_t count, void* self);

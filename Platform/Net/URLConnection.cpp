@@ -25,10 +25,6 @@ URLConnection::~URLConnection() {
         CurlMultiDriver::shared().remove(m_transfer->handle());
 }
 
-void URLConnection::setDefaultCABundlePath(std::string path) {
-    CurlTransfer::setDefaultCABundlePath(std::move(path));
-}
-
 void URLConnection::start() {
     if (m_state != State::Created)
         return;

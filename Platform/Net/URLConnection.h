@@ -23,7 +23,9 @@ class CurlTransfer;
 // cancel() is final: from the moment it returns no message reaches the delegate, not
 // even one already queued on the run loop. The time-out covers the whole exchange and
 // ends it with Error::URLDomain / Error::TimedOut. HTTPS verifies the server's
-// certificate chain and host name; a failed check ends in the failure path.
+// certificate chain and host name against the request's CA bundle, else the one the
+// settings name (Settings::caBundlePath), else the system's; a failed check ends in
+// the failure path.
 // Main thread only, except sendSynchronousRequest.
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
   public:
@@ -50,10 +52,6 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
     // accepts a frozen loop for that long.
     static std::optional<Value::Bytes> sendSynchronousRequest(const URLRequest& request, double timeout,
                                                               URLResponse* response, Error* error);
-
-    // The certificate authorities trusted by requests that name none (a PEM file);
-    // empty means the system's.
-    static void setDefaultCABundlePath(std::string path);
 
   private:
     enum class State { Created, Running, Finished, Cancelled };

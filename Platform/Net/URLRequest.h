@@ -26,7 +26,7 @@ struct URLRequest {
     // Zero or less means no limit.
     double timeoutInterval = DefaultTimeoutInterval;
     // A PEM file of the certificate authorities to trust instead of the defaults; empty
-    // means the connection's default (see URLConnection::setDefaultCABundlePath).
+    // means the one the settings name (Settings::caBundlePath), or else the system's.
     std::string caBundlePath;
 
     // Sets a header, replacing one of the same name.

@@ -71,18 +71,12 @@ void UIImageDrawing::draw(cairo_t* cr, const UIImage& image, CGRect bounds, UIVi
         if (frameImage)
             shown = frameImage.get();
     }
-    cairo_surface_t* surface = shown->cairoSurface();
-    if (!surface)
-        return;
     CGRect target = placement(size, bounds, mode);
     cairo_save(cr);
     cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
     cairo_clip(cr);
-    cairo_translate(cr, target.origin.x, target.origin.y);
-    cairo_scale(cr, target.size.width / size.width, target.size.height / size.height);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
+    // The image paints itself, keeping its cap insets when it has any.
+    shown->drawInRect(cr, target);
     cairo_restore(cr);
 #else
     (void)cr;

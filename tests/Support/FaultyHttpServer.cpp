@@ -6,6 +6,10 @@
 
 #include <stdexcept>
 
+namespace {
+constexpr const char* HiddenContentType = "X-Recorded-Content-Type";
+}
+
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     for (const auto& [field, value] : headers)
         if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)
@@ -46,6 +50,18 @@ void FaultyHttpServer::start() {
     route("/endless", &FaultyHttpServer::handleEndless);
     route("/set-cookie", &FaultyHttpServer::handleSetCookie);
     route(".*", nullptr);
+    // The server's own multipart reader refuses bodies a real server may take (a closing
+    // line without a line break) and keeps no raw body. Renamed, the body is read as
+    // plain bytes and the handler sees it whole; record() puts the name back.
+    m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        auto type = headers.find("Content-Type");
+        if (type != headers.end() && type->second.starts_with("multipart/")) {
+            headers.emplace(HiddenContentType, type->second);
+            headers.erase(type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     // One request per connection: a connection kept open would hold the server's
     // threads until its keep-alive time ran out when the server stops.
@@ -57,6 +73,8 @@ void FaultyHttpServer::start() {
     // stop() does nothing to a server that has not begun to listen, so wait for that.
     while (!m_server->is_running())
         std::this_thread::yield();
+    if (!m_tls)
+        m_relay = std::make_unique<RecordingRelay>(m_port);
 }
 
 FaultyHttpServer::~FaultyHttpServer() {
@@ -68,10 +86,11 @@ FaultyHttpServer::~FaultyHttpServer() {
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
+    m_relay.reset();
 }
 
 std::string FaultyHttpServer::baseURL() const {
-    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port());
 }
 
 void FaultyHttpServer::route(const std::string& path,
@@ -90,9 +109,16 @@ void FaultyHttpServer::route(const std::string& path,
 }
 
 void FaultyHttpServer::record(const httplib::Request& request) {
-    RecordedRequest recorded{request.method, request.target, {}, request.body};
+    RecordedRequest recorded{request.method, request.target, {}, request.body, {}};
     for (const auto& [name, value] : request.headers)
-        recorded.headers.emplace_back(name, value);
+        recorded.headers.emplace_back(name == HiddenContentType ? "Content-Type" : name, value);
+    // The server has read the whole request, so the relay has seen all of it.
+    if (auto raw = m_relay ? m_relay->sentThrough(request.remote_port) : std::nullopt) {
+        recorded.raw = *raw;
+        auto headEnd = raw->find("\r\n\r\n");
+        if (headEnd != std::string::npos)
+            recorded.body = raw->substr(headEnd + 4);
+    }
     std::lock_guard lock(m_mutex);
     m_requests.push_back(std::move(recorded));
 }

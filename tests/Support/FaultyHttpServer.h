@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Support/RecordingRelay.h"
 #include "tests/Support/TestCertificateAuthority.h"
 
 #include <chrono>
@@ -20,19 +21,23 @@ struct Response;
 } // namespace httplib
 
 // One request as the server received it: the request line's parts, the header fields
-// and the body byte for byte.
+// and the body byte for byte. Over plain HTTP `raw` holds every byte the client sent on
+// the request's connection, head and body, and `body` is taken from it, so even a
+// multipart body is exactly what came over the wire.
 struct RecordedRequest {
     std::string method;
     std::string target;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    std::string raw;
 
     std::optional<std::string> header(std::string_view name) const;
 };
 
 // FaultyHttpServer is a loopback HTTP (or HTTPS) server for tests of the network code,
 // in the manner of curl's own test server. It binds 127.0.0.1 on a free port, answers
-// on its own threads, records every request, and stops when destroyed. Each path
+// on its own threads, records every request, and stops when destroyed. Plain HTTP
+// comes in through a RecordingRelay, which keeps the raw bytes. Each path
 // answers one way (GET and POST alike):
 //
 //   /ok              200, the reply body (setReply) with its Content-Length
@@ -54,7 +59,7 @@ class FaultyHttpServer {
     FaultyHttpServer(const FaultyHttpServer&) = delete;
     FaultyHttpServer& operator=(const FaultyHttpServer&) = delete;
 
-    int port() const { return m_port; }
+    int port() const { return m_relay ? m_relay->port() : m_port; }
     // "http://127.0.0.1:<port>" (or https).
     std::string baseURL() const;
     std::string url(std::string_view path) const { return baseURL() + std::string(path); }
@@ -87,6 +92,7 @@ class FaultyHttpServer {
     void handleSetCookie(const httplib::Request&, httplib::Response&);
 
     std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<RecordingRelay> m_relay;
     bool m_tls = false;
     int m_port = -1;
     std::thread m_thread;

@@ -51,6 +51,16 @@ TEST(PangoTextMeasurerTest, MeasuresChineseAndLatinOnRealFonts) {
     EXPECT_GT(wrapped.height, 2.5 * one.height);
     CGSize limited = measurer.measure("查维修查维修查维修", font, {65, 1000}, 2);
     EXPECT_NEAR(limited.height, 2 * one.height, 1);
+    // Cut at the last line that fits in the height, the last one shown ending in "…".
+    TextLayoutOptions cut;
+    cut.font = font;
+    cut.maxSize = {65, 2.5 * one.height};
+    cut.lineBreakMode = NSLineBreakByTruncatingTail;
+    PangoTextLayout truncated(PangoTextLayout::measuringContext(), NSAttributedString("查维修查维修查维修"),
+                              cut);
+    EXPECT_EQ(truncated.visibleLineCount(), 2);
+    EXPECT_LE(truncated.size().width, 65);
+    EXPECT_NE(std::string(pango_layout_get_text(truncated.layout())).find("查"), std::string::npos);
     EXPECT_GT(measurer.lineHeight(font), 20);
     EXPECT_GT(measurer.ascender(font), 0);
     EXPECT_LT(measurer.descender(font), 0);

@@ -1,9 +1,11 @@
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/TestCertificateAuthority.h"
+#include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,8 @@ TEST_F(URLConnectionTest, PostSendsTheBodyAndReportsUploadProgress) {
     auto recorder = run(request);
     EXPECT_EQ(recorder->finishes, 1);
     EXPECT_EQ(server.lastRequest().body, payload);
+    EXPECT_TRUE(server.lastRequest().raw.starts_with("POST /ok HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.lastRequest().raw.ends_with("\r\n\r\n" + payload));
     EXPECT_EQ(server.lastRequest().header("Content-Type"), "text/plain");
     EXPECT_EQ(recorder->uploadedTotal, static_cast<int64_t>(payload.size()));
     EXPECT_EQ(recorder->uploadExpected, static_cast<int64_t>(payload.size()));
@@ -312,10 +316,8 @@ TEST_F(URLConnectionTest, ResetRunLoopDropsOldTransfersAndNewOnesStillRun) {
 class URLConnectionTLSTest : public ::testing::Test {
   protected:
     void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override {
-        RunLoop::main().reset();
-        URLConnection::setDefaultCABundlePath("");
-    }
+    void TearDown() override { RunLoop::main().reset(); }
+    TestHome home;
 };
 
 TEST_F(URLConnectionTLSTest, OnlyATrustedCertificateForTheRightHostIsAccepted) {
@@ -352,7 +354,7 @@ TEST_F(URLConnectionTLSTest, OnlyATrustedCertificateForTheRightHostIsAccepted) {
     }
 }
 
-TEST_F(URLConnectionTLSTest, DefaultAuthorityAppliesToRequestsThatNameNone) {
+TEST_F(URLConnectionTLSTest, SettingsNameTheAuthorityForRequestsThatNameNone) {
     TestCertificateAuthority authority;
     FaultyHttpServer secure(authority.issue({"IP:127.0.0.1"}));
     URLRequest request(secure.url("/ok"), 10);
@@ -361,7 +363,7 @@ TEST_F(URLConnectionTLSTest, DefaultAuthorityAppliesToRequestsThatNameNone) {
     EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, 10, nullptr, &error));
     EXPECT_EQ(error.code, Error::ServerCertificateUntrusted);
 
-    URLConnection::setDefaultCABundlePath(authority.certificateFile());
+    ASSERT_FALSE(Settings::shared().set("caBundlePath", Value(authority.certificateFile().string())));
     EXPECT_TRUE(URLConnection::sendSynchronousRequest(request, 10, nullptr, &error));
 }
 

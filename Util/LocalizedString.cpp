@@ -1,0 +1,5 @@
+#include "Util/LocalizedString.h"
+
+std::string localizedString(std::string_view key) {
+    return std::string(key);
+}
