@@ -386,6 +386,9 @@ void OVHTTPRequest::connectionDidFinishLoading(URLConnection& connection) {
         auto block = m_completionBlock;
         block(m_result);
     }
+    // A delegate or block that started the exchange again owns the counters now.
+    if (&connection != m_conn.get())
+        return;
     m_progress = 1.0f;
     m_byteMargin = 0;
     updateRate(1.0);

@@ -49,6 +49,7 @@ void FaultyHttpServer::start() {
     route("/drip", &FaultyHttpServer::handleDrip);
     route("/endless", &FaultyHttpServer::handleEndless);
     route("/set-cookie", &FaultyHttpServer::handleSetCookie);
+    route("/held", &FaultyHttpServer::handleHeld);
     route(".*", nullptr);
     // The server's own multipart reader refuses bodies a real server may take (a closing
     // line without a line break) and keeps no raw body. Renamed, the body is read as
@@ -238,4 +239,30 @@ void FaultyHttpServer::handleEndless(const httplib::Request&, httplib::Response&
 void FaultyHttpServer::handleSetCookie(const httplib::Request&, httplib::Response& response) {
     response.set_header("Set-Cookie", "session=abc; Path=/");
     response.set_content("cookie set", "text/plain");
+}
+
+void FaultyHttpServer::releaseHeld(int count) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_releases += count;
+    }
+    m_stopping.notify_all();
+}
+
+int FaultyHttpServer::heldCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+void FaultyHttpServer::handleHeld(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_held;
+        m_stopping.wait(lock, [this] { return m_stopped || m_releases > 0; });
+        --m_held;
+        if (m_stopped)
+            return;
+        --m_releases;
+    }
+    handleOk(request, response);
 }

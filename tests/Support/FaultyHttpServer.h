@@ -49,6 +49,7 @@ struct RecordedRequest {
 //   /drip            the reply body one byte at a time, dripInterval apart
 //   /endless         a chunked body that never ends
 //   /set-cookie      200 with a cookie "session=abc"
+//   /held            waits until the test releases it (releaseHeld), then as /ok
 //   anything else    404
 class FaultyHttpServer {
   public:
@@ -66,6 +67,10 @@ class FaultyHttpServer {
 
     void setReply(std::string body, std::string contentType = "application/json");
     void setDripInterval(std::chrono::milliseconds interval);
+    // Lets `count` requests to /held go on, the waiting ones first, later ones at once.
+    void releaseHeld(int count = 1);
+    // Requests to /held waiting now.
+    int heldCount() const;
     static std::string errorPage();
 
     std::vector<RecordedRequest> requests() const;
@@ -90,6 +95,7 @@ class FaultyHttpServer {
     void handleDrip(const httplib::Request&, httplib::Response&);
     void handleEndless(const httplib::Request&, httplib::Response&);
     void handleSetCookie(const httplib::Request&, httplib::Response&);
+    void handleHeld(const httplib::Request&, httplib::Response&);
 
     std::unique_ptr<httplib::Server> m_server;
     std::unique_ptr<RecordingRelay> m_relay;
@@ -104,4 +110,6 @@ class FaultyHttpServer {
     std::string m_reply = "{}";
     std::string m_replyType = "application/json";
     std::chrono::milliseconds m_dripInterval{20};
+    int m_releases = 0;
+    int m_held = 0;
 };
