@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-void UIScrollView::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UIScrollView::UIScrollView() {
     setClipsToBounds(true);
 }
 
