@@ -51,6 +51,8 @@ class UIWindow : public UIView {
         std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers;
     };
 
+    void finishTouch(const std::shared_ptr<UITouch>& touch, bool cancelled);
+
     std::shared_ptr<UIViewController> m_rootViewController;
     UIWindowLevel m_windowLevel = UIWindowLevelNormal;
     std::map<UITouch*, Tracking> m_tracking;
