@@ -19,8 +19,7 @@ CGFloat distance(CGPoint a, CGPoint b) {
 
 } // namespace
 
-void UIScrollView::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UIScrollView::UIScrollView() {
     setClipsToBounds(true);
 }
 

@@ -68,7 +68,7 @@ class UIScrollView : public UIView {
     static std::shared_ptr<UIScrollView> create(CGRect frame = CGRectZero) {
         return make<UIScrollView>(frame);
     }
-    void initWithFrame(CGRect frame) override;
+    UIScrollView();
     ~UIScrollView() override;
 
     static constexpr double ScrollAnimationDuration = 0.3;

@@ -12,9 +12,8 @@ namespace {
 constexpr CGFloat LinePadding = 5;
 }
 
-void UITextView::initWithFrame(CGRect frame) {
-    UIScrollView::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
+UITextView::UITextView() {
+    UIView::setBackgroundColor(UIColor::whiteColor());
 }
 
 void UITextView::setText(std::string text) {

@@ -141,9 +141,10 @@ std::shared_ptr<UIWindow> UIView::window() const {
             break;
         view = parent.get();
     }
-    auto self =
-        std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(view->shared_from_this()));
-    return std::dynamic_pointer_cast<UIWindow>(self);
+    if (!dynamic_cast<const UIWindow*>(view))
+        return nullptr;
+    auto root = std::const_pointer_cast<UIResponder>(view->weak_from_this().lock());
+    return std::static_pointer_cast<UIWindow>(root);
 }
 
 void UIView::notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,

@@ -9,8 +9,7 @@
 #include "Platform/UI/UITouch.h"
 #include "Platform/UI/UIViewController.h"
 
-void UIWindow::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UIWindow::UIWindow() {
     // Windows start hidden; showing one lists it with the application.
     UIView::setHidden(true);
 }

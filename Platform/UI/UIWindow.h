@@ -20,7 +20,7 @@ inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
 class UIWindow : public UIView {
   public:
     static std::shared_ptr<UIWindow> create(CGRect frame) { return make<UIWindow>(frame); }
-    void initWithFrame(CGRect frame) override;
+    UIWindow();
     ~UIWindow() override;
 
     std::shared_ptr<UIViewController> rootViewController() const { return m_rootViewController; }
