@@ -3,8 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Graphics/UIImage.h"
-
-#include <curl/curl.h>
+#include "Platform/Net/URLEncoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,41 +27,6 @@ uint32_t nextRandom() {
         return source();
     static std::mt19937 engine{std::random_device{}()};
     return static_cast<uint32_t>(engine());
-}
-
-// application/x-www-form-urlencoded with %20 for a blank: everything but letters,
-// digits and "-._~" is escaped.
-std::string formEncode(std::string_view text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped)
-        return {};
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
-
-bool isHex(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// Escapes what may not stand in a URL and keeps its delimiters, and keeps an escape
-// that is already there, so escaping twice changes nothing.
-std::string escapeURLText(std::string_view text) {
-    static constexpr std::string_view kept = "-._~:/?#[]@!$&'()*+,;=";
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        bool escapeAlready = c == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]);
-        if (std::isalnum(static_cast<unsigned char>(c)) || kept.find(c) != std::string_view::npos ||
-            escapeAlready) {
-            result += c;
-        } else {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-            result += code;
-        }
-    }
-    return result;
 }
 
 void append(Value::Bytes& body, std::string_view text) {
@@ -144,7 +108,7 @@ void OVHTTPRequest::addGetParam(const Value& value, const std::string& field) {
     std::string url = m_request.url;
     if (url.find('?') == std::string::npos)
         url += "?";
-    url += "&" + formEncode(field) + "=" + formEncode(value.description());
+    url += "&" + formURLEncode(field) + "=" + formURLEncode(value.description());
     setURL(url);
 }
 
@@ -255,7 +219,7 @@ void OVHTTPRequest::buildGet() {
         url.pop_back();
     url = escapeURLText(url);
     for (const auto& item : m_requestFields.json().items())
-        url += "&" + formEncode(item.key()) + "=" + formEncode(Value(item.value()).description());
+        url += "&" + formURLEncode(item.key()) + "=" + formURLEncode(Value(item.value()).description());
     // The built address goes on the URL request only; URL() keeps the address as set,
     // so a second start does not append the pairs twice.
     m_request.url = url;
@@ -271,7 +235,8 @@ Value::Bytes OVHTTPRequest::formBody() const {
             continue;
         std::string pairs;
         for (const auto& entry : field.value().items())
-            pairs += formEncode(entry.key()) + "=" + formEncode(Value(entry.value()).description()) + "&";
+            pairs +=
+                formURLEncode(entry.key()) + "=" + formURLEncode(Value(entry.value()).description()) + "&";
         if (pairs.empty())
             continue;
         pairs.pop_back();

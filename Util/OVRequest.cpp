@@ -1,20 +1,10 @@
 #include "Util/OVRequest.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Net/URLEncoding.h"
 #include "Util/OVRequestManager.h"
 
-#include <curl/curl.h>
-
 namespace {
-
-std::string formEncode(const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped)
-        return {};
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
 
 bool isPlain(const Value& value) {
     return value.isString() || value.isNumber();
@@ -47,7 +37,7 @@ void OVRequest::setParam(const Value& value, const std::string& field) {
 
 void OVRequest::setGetParam(const Value& value, const std::string& field) {
     std::string text = isPlain(value) ? value.description() : "";
-    std::string pair = formEncode(field) + "=" + formEncode(text);
+    std::string pair = formURLEncode(field) + "=" + formURLEncode(text);
     if (m_url.find(pair) != std::string::npos)
         return;
     m_url += (m_url.find('?') == std::string::npos ? "?" : "&") + pair;

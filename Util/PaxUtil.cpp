@@ -5,6 +5,12 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UITextField.h"
+#include "Platform/UI/UITextView.h"
+#include "Platform/UI/UIView.h"
 
 #include <atomic>
 #include <regex>
@@ -53,6 +59,25 @@ std::string PaxUtil::changeJsonStringToTrueJsonString(std::string_view text) {
     return result;
 }
 
+bool PaxUtil::checkCanGoOn(const UIView& view) {
+    return !dynamic_cast<const UIButton*>(&view) && !dynamic_cast<const UIImageView*>(&view);
+}
+
+std::shared_ptr<UIView> PaxUtil::findFocusInputView(const std::shared_ptr<UIView>& view) {
+    if (!view || !checkCanGoOn(*view))
+        return nullptr;
+    for (const auto& subview : view->subviews()) {
+        if (dynamic_cast<UITextField*>(subview.get()) || dynamic_cast<UITextView*>(subview.get())) {
+            if (subview->isFirstResponder())
+                return subview;
+            continue;
+        }
+        if (auto found = findFocusInputView(subview))
+            return found;
+    }
+    return nullptr;
+}
+
 Value PaxUtil::changeJsonStringToDictionary(const Value& json) {
     return decodeOr(json, Value::object());
 }
@@ -99,6 +124,10 @@ PaxUtil::compoundImageWithSize(CGSize size, const std::shared_ptr<UIImage>& main
 
 std::string PaxUtil::getAppstoreVersion() {
     return Bundle::main().shortVersionString();
+}
+
+void PaxUtil::callPhoneWithNumber(std::string_view number) {
+    UIApplication::sharedApplication()->openURL("tel:" + std::string(number));
 }
 
 std::string PaxUtil::defaultWebViewUserAgent() {

@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Value.h"
 #include "Platform/Graphics/CGGeometry.h"
+#include "Platform/UI/UITapGestureRecognizer.h"
+#include "Platform/UI/UIView.h"
 #include "Util/NumericCompare.h"
 #include "Util/PropertyTable.h"
 
@@ -33,6 +35,20 @@ class PaxUtil {
     static Value changeJsonStringToDictionary(const Value& json);
     static Value changeJsonStringToArray(const Value& json);
 
+    // A new tap recogniser on the view that needs `tapCount` taps, sends the action to
+    // the target while the target lives, has the target as its delegate when the target
+    // is a recogniser delegate, and lets the view's touches through.
+    template <class T>
+    static std::shared_ptr<UITapGestureRecognizer>
+    addTagGesture(const std::shared_ptr<T>& target, void (T::*action)(UIGestureRecognizer&),
+                  const std::shared_ptr<UIView>& view, int tapCount = 1);
+    // The first text field or text view below the view that is first responder, depth
+    // first through the subviews in order. Text inputs are tested, never searched into;
+    // buttons and image views are never searched into. Nothing when none is found.
+    static std::shared_ptr<UIView> findFocusInputView(const std::shared_ptr<UIView>& view);
+    // NO for a button or an image view, YES for any other view.
+    static bool checkCanGoOn(const UIView& view);
+
     // The standard preferences, written through at once.
     static void addUserDefault(std::string_view key, Value value);
     static void removeUserDefault(std::string_view key);
@@ -51,6 +67,8 @@ class PaxUtil {
                           const std::shared_ptr<UIImage>& subImage, CGRect subRect);
 
     static std::string getAppstoreVersion();
+    // Asks the platform to dial the number ("tel:<number>").
+    static void callPhoneWithNumber(std::string_view number);
 
     // Once per process: registers the web view's default agent with the suffix (or
     // " mainApp/<version>" when the suffix is empty) appended as the preferences default
@@ -77,6 +95,21 @@ class PaxUtil {
     // value. A latest version without any digit counts as the empty text.
     static ComparisonResult compareCurrentVersion(std::string_view current, std::string_view latest);
 };
+
+template <class T>
+std::shared_ptr<UITapGestureRecognizer>
+PaxUtil::addTagGesture(const std::shared_ptr<T>& target, void (T::*action)(UIGestureRecognizer&),
+                       const std::shared_ptr<UIView>& view, int tapCount) {
+    auto recognizer = UITapGestureRecognizer::create();
+    recognizer->addTarget(target, action);
+    recognizer->setNumberOfTapsRequired(tapCount);
+    if constexpr (std::is_base_of_v<UIGestureRecognizerDelegate, T>)
+        recognizer->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(target));
+    recognizer->setCancelsTouchesInView(false);
+    if (view)
+        view->addGestureRecognizer(recognizer);
+    return recognizer;
+}
 
 template <class T> Value PaxUtil::getPropertyNameList(const T& object) {
     Value names = Value::object();

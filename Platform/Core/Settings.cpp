@@ -25,6 +25,7 @@ enum class Kind {
     Email,
     Scheme, // a URL scheme
     PositiveNumber,
+    Boolean,
     Secret,
 };
 
@@ -59,6 +60,7 @@ constexpr Rule Rules[] = {
     {"appVersion", Kind::Text},
     {"appBuild", Kind::Text},
     {"homeRoot", Kind::OptionalText},
+    {"cameraAvailable", Kind::Boolean},
     {Settings::AlipayRSAPrivateKey, Kind::Secret, 0, "KORVANE_ALIPAY_RSA_PRIVATE_KEY"},
     {Settings::WXPayMerchantKey, Kind::Secret, 0, "KORVANE_WXPAY_MERCHANT_KEY"},
 };
@@ -118,6 +120,8 @@ std::optional<std::string> problemWith(const Rule& rule, const Value& value) {
             return "expected a positive number";
         return std::nullopt;
     }
+    if (rule.kind == Kind::Boolean)
+        return value.isBool() ? std::nullopt : std::optional<std::string>("expected true or false");
     if (!value.isString())
         return "expected a text";
     const std::string text = *value.str();
@@ -166,6 +170,7 @@ std::optional<std::string> problemWith(const Rule& rule, const Value& value) {
             return "expected a URL scheme";
         break;
     case Kind::PositiveNumber:
+    case Kind::Boolean:
         break;
     }
     return std::nullopt;
@@ -380,6 +385,10 @@ std::string Settings::appVersion() const {
 std::string Settings::appBuild() const {
     return text("appBuild");
 }
+bool Settings::cameraAvailable() const {
+    return value("cameraAvailable").boolValue();
+}
+
 std::string Settings::homeRoot() const {
     return text("homeRoot");
 }

@@ -73,6 +73,8 @@ class Settings {
     // The app's short version string and build number.
     std::string appVersion() const;
     std::string appBuild() const;
+    // Whether the device has a camera the image picker can take photos with.
+    bool cameraAvailable() const;
     // The home root for the app's files; empty means the platform's default.
     std::string homeRoot() const;
 

@@ -195,12 +195,10 @@ inline CGPoint CGPointApplyAffineTransform(CGPoint p, const CGAffineTransform& t
 inline CGSize CGSizeApplyAffineTransform(CGSize s, const CGAffineTransform& t) {
     return {t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
 }
-// The smallest rectangle holding the transformed corners of r.
-inline CGRect CGRectApplyAffineTransform(const CGRect& r, const CGAffineTransform& t) {
-    CGPoint corners[4] = {CGPointApplyAffineTransform({r.minX(), r.minY()}, t),
-                          CGPointApplyAffineTransform({r.maxX(), r.minY()}, t),
-                          CGPointApplyAffineTransform({r.minX(), r.maxY()}, t),
-                          CGPointApplyAffineTransform({r.maxX(), r.maxY()}, t)};
+// The smallest rectangle holding the corners of r, each moved by `map`.
+template <class Map> CGRect CGRectBoundingMappedCorners(const CGRect& r, Map map) {
+    CGPoint corners[4] = {map(CGPoint{r.minX(), r.minY()}), map(CGPoint{r.maxX(), r.minY()}),
+                          map(CGPoint{r.minX(), r.maxY()}), map(CGPoint{r.maxX(), r.maxY()})};
     CGFloat minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const CGPoint& p : corners) {
         minX = std::min(minX, p.x);
@@ -209,6 +207,11 @@ inline CGRect CGRectApplyAffineTransform(const CGRect& r, const CGAffineTransfor
         maxY = std::max(maxY, p.y);
     }
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The smallest rectangle holding the transformed corners of r.
+inline CGRect CGRectApplyAffineTransform(const CGRect& r, const CGAffineTransform& t) {
+    return CGRectBoundingMappedCorners(r, [&t](CGPoint p) { return CGPointApplyAffineTransform(p, t); });
 }
 
 // Readable values in test failures and log lines.

@@ -1,6 +1,5 @@
 #include "Platform/Graphics/NSAttributedString.h"
 
-#include "Platform/Core/Value.h"
 #include "Platform/Graphics/Utf16Text.h"
 
 #include <algorithm>
@@ -26,7 +25,7 @@ NSAttributedString::NSAttributedString(std::string text, const NSAttributes& att
 }
 
 size_t NSAttributedString::length() const {
-    return Value::utf16Length(m_text);
+    return Utf16Text::length(m_text);
 }
 
 size_t NSAttributedString::byteOffset(size_t utf16Index) const {
@@ -57,7 +56,7 @@ void NSAttributedString::coalesce() {
     m_runs = std::move(merged);
 }
 
-void NSAttributedString::addAttributes(const NSAttributes& attributes, NSRange range) {
+void NSAttributedString::applyAttributes(const NSAttributes& attributes, NSRange range, bool replace) {
     size_t total = length();
     size_t start = std::min(range.location, total);
     size_t end = std::min(total, start + range.length);
@@ -66,25 +65,22 @@ void NSAttributedString::addAttributes(const NSAttributes& attributes, NSRange r
     splitAt(start);
     splitAt(end);
     for (Run& run : m_runs) {
-        if (run.range.location >= start && run.range.location + run.range.length <= end)
+        if (run.range.location < start || run.range.location + run.range.length > end)
+            continue;
+        if (replace)
+            run.attributes = attributes;
+        else
             run.attributes.merge(attributes);
     }
     coalesce();
 }
 
+void NSAttributedString::addAttributes(const NSAttributes& attributes, NSRange range) {
+    applyAttributes(attributes, range, false);
+}
+
 void NSAttributedString::setAttributes(const NSAttributes& attributes, NSRange range) {
-    size_t total = length();
-    size_t start = std::min(range.location, total);
-    size_t end = std::min(total, start + range.length);
-    if (start >= end)
-        return;
-    splitAt(start);
-    splitAt(end);
-    for (Run& run : m_runs) {
-        if (run.range.location >= start && run.range.location + run.range.length <= end)
-            run.attributes = attributes;
-    }
-    coalesce();
+    applyAttributes(attributes, range, true);
 }
 
 void NSAttributedString::addFont(const UIFont& font, NSRange range) {

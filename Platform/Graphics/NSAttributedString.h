@@ -72,6 +72,7 @@ class NSAttributedString {
     bool operator==(const NSAttributedString&) const = default;
 
   private:
+    void applyAttributes(const NSAttributes& attributes, NSRange range, bool replace);
     void splitAt(size_t index);
     void coalesce();
     std::string m_text;

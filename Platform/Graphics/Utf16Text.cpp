@@ -42,3 +42,21 @@ std::vector<std::string> Utf16Text::characters(const std::string& utf8) {
     }
     return result;
 }
+
+size_t Utf16Text::length(const std::string& utf8) {
+    size_t units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t bytes = sequenceLength(static_cast<unsigned char>(utf8[i]));
+        units += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    return units;
+}
+
+std::pair<size_t, size_t> Utf16Text::lastCharacterRange(const std::string& utf8) {
+    auto all = characters(utf8);
+    if (all.empty())
+        return {0, 0};
+    size_t last = all.back().size() == 4 ? 2 : 1;
+    return {length(utf8) - last, last};
+}

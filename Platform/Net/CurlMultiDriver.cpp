@@ -106,14 +106,14 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
     if (driver.m_timerFd < 0)
         return -1;
-    itimerspec spec{};
+    itimerspec setting{};
     if (timeoutMs >= 0) {
         // A zero time would disarm the timer; "now" is the smallest step instead.
         long nanoseconds = timeoutMs == 0 ? 1 : (timeoutMs % 1000) * 1000000L;
-        spec.it_value.tv_sec = timeoutMs / 1000;
-        spec.it_value.tv_nsec = nanoseconds;
+        setting.it_value.tv_sec = timeoutMs / 1000;
+        setting.it_value.tv_nsec = nanoseconds;
     }
-    timerfd_settime(driver.m_timerFd, 0, &spec, nullptr);
+    timerfd_settime(driver.m_timerFd, 0, &setting, nullptr);
     return 0;
 }
 

@@ -10,13 +10,19 @@ UIActivityIndicatorView::createWithStyle(UIActivityIndicatorViewStyle style) {
     return view;
 }
 
-void UIActivityIndicatorView::initWithFrame(CGRect frame) {
-    if (frame.size == CGSizeZero)
-        frame.size = sizeThatFits(CGSizeZero);
-    UIView::initWithFrame(frame);
+UIActivityIndicatorView::UIActivityIndicatorView() {
     setUserInteractionEnabled(false);
     setOpaque(false);
     UIView::setHidden(true);
+    CGSize size = sizeThatFits(CGSizeZero);
+    setBounds(CGRectMake(0, 0, size.width, size.height));
+}
+
+void UIActivityIndicatorView::initWithFrame(CGRect frame) {
+    // Made without a size, the wheel takes its style's.
+    if (frame.size == CGSizeZero)
+        frame.size = sizeThatFits(CGSizeZero);
+    UIView::initWithFrame(frame);
 }
 
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style) {

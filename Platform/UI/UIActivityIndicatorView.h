@@ -13,6 +13,7 @@ enum UIActivityIndicatorViewStyle : int {
 class UIActivityIndicatorView : public UIView {
   public:
     static std::shared_ptr<UIActivityIndicatorView> createWithStyle(UIActivityIndicatorViewStyle style);
+    UIActivityIndicatorView();
     void initWithFrame(CGRect frame) override;
 
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return m_style; }

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIApplication.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
@@ -121,7 +122,7 @@ CGRect UIApplication::statusBarFrame() const {
 }
 
 bool UIApplication::isNetworkActivityIndicatorVisible() const {
-    return m_networkActivityIndicatorVisible;
+    return m_networkActivityIndicatorVisible || NetworkActivity::isActive();
 }
 
 std::vector<std::shared_ptr<UIView>> UIApplication::shownAlerts() const {

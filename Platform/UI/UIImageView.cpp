@@ -12,8 +12,7 @@ std::shared_ptr<UIImageView> UIImageView::createWithImage(std::shared_ptr<UIImag
     return view;
 }
 
-void UIImageView::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UIImageView::UIImageView() {
     setUserInteractionEnabled(false);
 }
 

@@ -17,7 +17,7 @@ class UIImageView : public UIView {
     static std::shared_ptr<UIImageView> create(CGRect frame = CGRectZero) { return make<UIImageView>(frame); }
     // An image view sized to the image.
     static std::shared_ptr<UIImageView> createWithImage(std::shared_ptr<UIImage> image);
-    void initWithFrame(CGRect frame) override;
+    UIImageView();
 
     const std::shared_ptr<UIImage>& image() const { return m_image; }
     void setImage(std::shared_ptr<UIImage> image);

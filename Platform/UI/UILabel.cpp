@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-void UILabel::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UILabel::UILabel() {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }

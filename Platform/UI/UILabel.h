@@ -14,7 +14,7 @@
 class UILabel : public UIView {
   public:
     static std::shared_ptr<UILabel> create(CGRect frame = CGRectZero) { return make<UILabel>(frame); }
-    void initWithFrame(CGRect frame) override;
+    UILabel();
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);

@@ -152,8 +152,13 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     view()->bringSubviewToFront(navigationBar());
     for (auto& controller : removed)
         controller->willMoveToParentViewController(nullptr);
-    // The transition owns the leaving screens until it ends.
-    runTransition(animated, [self, from, to, removed, animated]() {
+    // The transition owns the leaving screens until it ends; it holds the controller
+    // weakly, since the controller keeps the transition.
+    std::weak_ptr<UINavigationController> weak = self;
+    runTransition(animated, [weak, from, to, removed, animated]() {
+        auto self = weak.lock();
+        if (!self)
+            return;
         if (from && from->isViewLoaded() && from != self->topViewController())
             from->view()->removeFromSuperview();
         if (from)

@@ -130,17 +130,12 @@ bool UITextField::replaceCharactersInRange(NSRange range, const std::string& rep
 }
 
 bool UITextField::insertText(const std::string& text) {
-    size_t length = NSAttributedString(m_text).length();
-    return replaceCharactersInRange(NSMakeRange(length, 0), text);
+    return replaceCharactersInRange(NSMakeRange(Utf16Text::length(m_text), 0), text);
 }
 
 bool UITextField::deleteBackward() {
-    auto characters = Utf16Text::characters(m_text);
-    if (characters.empty())
-        return false;
-    size_t last = NSAttributedString(characters.back()).length();
-    size_t length = NSAttributedString(m_text).length();
-    return replaceCharactersInRange(NSMakeRange(length - last, last), "");
+    auto [location, length] = Utf16Text::lastCharacterRange(m_text);
+    return length > 0 && replaceCharactersInRange(NSMakeRange(location, length), "");
 }
 
 bool UITextField::clearText() {

@@ -12,9 +12,8 @@ namespace {
 constexpr CGFloat LinePadding = 5;
 }
 
-void UITextView::initWithFrame(CGRect frame) {
-    UIScrollView::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
+UITextView::UITextView() {
+    UIView::setBackgroundColor(UIColor::whiteColor());
 }
 
 void UITextView::setText(std::string text) {
@@ -100,16 +99,12 @@ bool UITextView::replaceCharactersInRange(NSRange range, const std::string& repl
 }
 
 bool UITextView::insertText(const std::string& text) {
-    return replaceCharactersInRange(NSMakeRange(NSAttributedString(m_text).length(), 0), text);
+    return replaceCharactersInRange(NSMakeRange(Utf16Text::length(m_text), 0), text);
 }
 
 bool UITextView::deleteBackward() {
-    auto characters = Utf16Text::characters(m_text);
-    if (characters.empty())
-        return false;
-    size_t last = NSAttributedString(characters.back()).length();
-    size_t length = NSAttributedString(m_text).length();
-    return replaceCharactersInRange(NSMakeRange(length - last, last), "");
+    auto [location, length] = Utf16Text::lastCharacterRange(m_text);
+    return length > 0 && replaceCharactersInRange(NSMakeRange(location, length), "");
 }
 
 NSAttributedString UITextView::displayedText() const {

@@ -34,7 +34,7 @@ class UITextViewDelegate : public UIScrollViewDelegate {
 class UITextView : public UIScrollView {
   public:
     static std::shared_ptr<UITextView> create(CGRect frame = CGRectZero) { return make<UITextView>(frame); }
-    void initWithFrame(CGRect frame) override;
+    UITextView();
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);

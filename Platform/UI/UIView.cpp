@@ -141,9 +141,10 @@ std::shared_ptr<UIWindow> UIView::window() const {
             break;
         view = parent.get();
     }
-    auto self =
-        std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(view->shared_from_this()));
-    return std::dynamic_pointer_cast<UIWindow>(self);
+    if (!dynamic_cast<const UIWindow*>(view))
+        return nullptr;
+    auto root = std::const_pointer_cast<UIResponder>(view->weak_from_this().lock());
+    return std::static_pointer_cast<UIWindow>(root);
 }
 
 void UIView::notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
@@ -414,35 +415,12 @@ CGPoint UIView::convertPointFromView(CGPoint point, const std::shared_ptr<UIView
     return pointFromScreen(onScreen);
 }
 
-namespace {
-
-CGRect boundingBox(const CGPoint (&p)[4]) {
-    CGFloat minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const CGPoint& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-
-} // namespace
-
 CGRect UIView::convertRectToView(CGRect rect, const std::shared_ptr<UIView>& view) const {
-    CGPoint corners[4] = {convertPointToView({rect.minX(), rect.minY()}, view),
-                          convertPointToView({rect.maxX(), rect.minY()}, view),
-                          convertPointToView({rect.minX(), rect.maxY()}, view),
-                          convertPointToView({rect.maxX(), rect.maxY()}, view)};
-    return boundingBox(corners);
+    return CGRectBoundingMappedCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
 }
 
 CGRect UIView::convertRectFromView(CGRect rect, const std::shared_ptr<UIView>& view) const {
-    CGPoint corners[4] = {convertPointFromView({rect.minX(), rect.minY()}, view),
-                          convertPointFromView({rect.maxX(), rect.minY()}, view),
-                          convertPointFromView({rect.minX(), rect.maxY()}, view),
-                          convertPointFromView({rect.maxX(), rect.maxY()}, view)};
-    return boundingBox(corners);
+    return CGRectBoundingMappedCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
 }
 
 // Layout

@@ -76,8 +76,9 @@ inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 // constraints describe and resizes the others by their autoresizing mask.
 //
 // Views are made with create() (or make<T>()), which runs the initWithFrame hook after
-// construction, when the view can already hand out shared pointers to itself. Main
-// thread only.
+// construction, when the view can already hand out shared pointers to itself; a
+// class's own defaults are set by its constructor, so a view made with
+// std::make_shared and given a frame behaves the same. Main thread only.
 class UIView : public UIResponder {
   public:
     UIView();

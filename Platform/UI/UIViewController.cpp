@@ -246,7 +246,12 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     presenter->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(view);
-    presenter->runTransition(animated, [presenter, controller, completion = std::move(completion)]() {
+    // The presenter keeps the transition, so the transition holds the presenter weakly.
+    std::weak_ptr<UIViewController> weakPresenter = presenter;
+    presenter->runTransition(animated, [weakPresenter, controller, completion = std::move(completion)]() {
+        auto presenter = weakPresenter.lock();
+        if (!presenter)
+            return;
         presenter->endAppearanceTransition();
         controller->endAppearanceTransition();
         controller->m_beingPresented = false;
@@ -288,7 +293,11 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     presented->m_beingDismissed = true;
     presented->beginAppearanceTransition(false, animated);
     presenter->beginAppearanceTransition(true, animated);
-    presenter->runTransition(animated, [presenter, presented, completion = std::move(completion)]() {
+    std::weak_ptr<UIViewController> weakPresenter = presenter;
+    presenter->runTransition(animated, [weakPresenter, presented, completion = std::move(completion)]() {
+        auto presenter = weakPresenter.lock();
+        if (!presenter)
+            return;
         if (presented->isViewLoaded())
             presented->view()->removeFromSuperview();
         presented->endAppearanceTransition();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -57,29 +59,26 @@ void drawShadow(cairo_t* cr, const CALayer& layer, CGRect bounds) {
     }
 }
 
-} // namespace
-
-void UIViewRenderer::drawLayer(cairo_t* cr, const CALayer& layer) {
-    if (layer.isHidden() || layer.opacity() <= 0)
-        return;
-    CGRect frame = layer.frame();
-    cairo_save(cr);
-    cairo_translate(cr, frame.origin.x, frame.origin.y);
-    CGRect bounds = layer.bounds();
-    if (layer.opacity() < 1)
+// Draws what every layer shows around its contents, in its bounds' coordinates: the
+// shadow, the background (rounded by the corner radius), the contents (clipped when
+// the layer clips) and the border, all faded together by `opacity`.
+void drawBox(cairo_t* cr, const CALayer& layer, CGRect bounds, const std::optional<UIColor>& background,
+             double opacity, bool clips, const std::function<void()>& contents) {
+    bool faded = opacity < 1;
+    if (faded)
         cairo_push_group(cr);
     drawShadow(cr, layer, bounds);
-    if (auto background = layer.backgroundColor()) {
+    if (background) {
         roundedRectangle(cr, bounds, layer.cornerRadius());
         fillWithColor(cr, *background);
     }
-    if (layer.masksToBounds()) {
+    cairo_save(cr);
+    if (clips) {
         roundedRectangle(cr, bounds, layer.cornerRadius());
         cairo_clip(cr);
     }
-    layer.drawInContext(cr);
-    for (const auto& sublayer : layer.sublayers())
-        drawLayer(cr, *sublayer);
+    contents();
+    cairo_restore(cr);
     if (layer.borderWidth() > 0) {
         CGFloat inset = layer.borderWidth() / 2;
         roundedRectangle(cr, CGRectInset(bounds, inset, inset),
@@ -88,10 +87,25 @@ void UIViewRenderer::drawLayer(cairo_t* cr, const CALayer& layer) {
         cairo_set_line_width(cr, layer.borderWidth());
         cairo_stroke(cr);
     }
-    if (layer.opacity() < 1) {
+    if (faded) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, layer.opacity());
+        cairo_paint_with_alpha(cr, opacity);
     }
+}
+
+} // namespace
+
+void UIViewRenderer::drawLayer(cairo_t* cr, const CALayer& layer) {
+    if (layer.isHidden() || layer.opacity() <= 0)
+        return;
+    CGRect frame = layer.frame();
+    cairo_save(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    drawBox(cr, layer, layer.bounds(), layer.backgroundColor(), layer.opacity(), layer.masksToBounds(), [&] {
+        layer.drawInContext(cr);
+        for (const auto& sublayer : layer.sublayers())
+            drawLayer(cr, *sublayer);
+    });
     cairo_restore(cr);
 }
 
@@ -112,39 +126,16 @@ void UIViewRenderer::drawView(cairo_t* cr, const UIView& view) {
         cairo_transform(cr, &matrix);
     }
     cairo_translate(cr, -bounds.size.width / 2 - bounds.origin.x, -bounds.size.height / 2 - bounds.origin.y);
-    bool faded = view.alpha() < 1;
-    if (faded)
-        cairo_push_group(cr);
-    drawShadow(cr, layer, bounds);
-    if (const auto& background = view.backgroundColor()) {
-        roundedRectangle(cr, bounds, layer.cornerRadius());
-        fillWithColor(cr, *background);
-    }
-    if (view.clipsToBounds()) {
-        roundedRectangle(cr, bounds, layer.cornerRadius());
-        cairo_clip(cr);
-    }
-    cairo_save(cr);
-    view.drawRect(cr, bounds);
-    cairo_restore(cr);
-    layer.drawInContext(cr);
-    for (const auto& sublayer : layer.sublayers())
-        drawLayer(cr, *sublayer);
-    for (const auto& subview : view.subviews())
-        drawView(cr, *subview);
-    if (layer.borderWidth() > 0) {
-        cairo_reset_clip(cr);
-        CGFloat inset = layer.borderWidth() / 2;
-        roundedRectangle(cr, CGRectInset(bounds, inset, inset),
-                         std::max<CGFloat>(0, layer.cornerRadius() - inset));
-        setSource(cr, layer.borderColor());
-        cairo_set_line_width(cr, layer.borderWidth());
-        cairo_stroke(cr);
-    }
-    if (faded) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, view.alpha());
-    }
+    drawBox(cr, layer, bounds, view.backgroundColor(), view.alpha(), view.clipsToBounds(), [&] {
+        cairo_save(cr);
+        view.drawRect(cr, bounds);
+        cairo_restore(cr);
+        layer.drawInContext(cr);
+        for (const auto& sublayer : layer.sublayers())
+            drawLayer(cr, *sublayer);
+        for (const auto& subview : view.subviews())
+            drawView(cr, *subview);
+    });
     cairo_restore(cr);
 }
 

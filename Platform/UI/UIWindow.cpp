@@ -9,8 +9,7 @@
 #include "Platform/UI/UITouch.h"
 #include "Platform/UI/UIViewController.h"
 
-void UIWindow::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UIWindow::UIWindow() {
     // Windows start hidden; showing one lists it with the application.
     UIView::setHidden(true);
 }
@@ -136,43 +135,41 @@ void UIWindow::moveTouch(const std::shared_ptr<UITouch>& touch, CGPoint location
 }
 
 void UIWindow::endTouch(const std::shared_ptr<UITouch>& touch) {
+    finishTouch(touch, false);
+}
+
+void UIWindow::cancelTouch(const std::shared_ptr<UITouch>& touch) {
+    finishTouch(touch, true);
+}
+
+void UIWindow::finishTouch(const std::shared_ptr<UITouch>& touch, bool cancelled) {
     auto it = m_tracking.find(touch.get());
     if (it == m_tracking.end())
         return;
     Tracking tracking = it->second;
     m_tracking.erase(it);
     double now = RunLoop::main().now();
-    touch->update(UITouchPhaseEnded, touch->locationInView(nullptr), now);
+    touch->update(cancelled ? UITouchPhaseCancelled : UITouchPhaseEnded, touch->locationInView(nullptr), now);
     UITouchSet touches{touch};
     UIEvent event(touches, now);
-    bool cancelView = false;
+    // A recogniser that recognised its gesture (and cancels the view's touches) turns
+    // the view's touch-ended into touch-cancelled.
+    bool cancelView = cancelled;
     for (auto& recognizer : tracking.recognizers) {
+        if (cancelled) {
+            recognizer->touchesCancelled(touches, &event);
+            continue;
+        }
         recognizer->touchesEnded(touches, &event);
         if (recognizer->state() == UIGestureRecognizerStateEnded && recognizer->cancelsTouchesInView())
             cancelView = true;
     }
     if (!tracking.view)
         return;
-    if (cancelView) {
+    if (cancelView && !cancelled)
         touch->update(UITouchPhaseCancelled, touch->locationInView(nullptr), now);
+    if (cancelView)
         tracking.view->touchesCancelled(touches, &event);
-    } else {
+    else
         tracking.view->touchesEnded(touches, &event);
-    }
-}
-
-void UIWindow::cancelTouch(const std::shared_ptr<UITouch>& touch) {
-    auto it = m_tracking.find(touch.get());
-    if (it == m_tracking.end())
-        return;
-    Tracking tracking = it->second;
-    m_tracking.erase(it);
-    double now = RunLoop::main().now();
-    touch->update(UITouchPhaseCancelled, touch->locationInView(nullptr), now);
-    UITouchSet touches{touch};
-    UIEvent event(touches, now);
-    for (auto& recognizer : tracking.recognizers)
-        recognizer->touchesCancelled(touches, &event);
-    if (tracking.view)
-        tracking.view->touchesCancelled(touches, &event);
 }

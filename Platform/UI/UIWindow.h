@@ -20,7 +20,7 @@ inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
 class UIWindow : public UIView {
   public:
     static std::shared_ptr<UIWindow> create(CGRect frame) { return make<UIWindow>(frame); }
-    void initWithFrame(CGRect frame) override;
+    UIWindow();
     ~UIWindow() override;
 
     std::shared_ptr<UIViewController> rootViewController() const { return m_rootViewController; }
@@ -50,6 +50,8 @@ class UIWindow : public UIView {
         std::shared_ptr<UIView> view;
         std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers;
     };
+
+    void finishTouch(const std::shared_ptr<UITouch>& touch, bool cancelled);
 
     std::shared_ptr<UIViewController> m_rootViewController;
     UIWindowLevel m_windowLevel = UIWindowLevelNormal;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/CGGeometry.h"
+#include "Platform/UI/NSIndexPath.h"
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,14 @@
 #include <vector>
 
 class UIAlertBase;
+class UICollectionView;
+class UIDatePicker;
+class UIImagePickerController;
+class UIScrollView;
+class UISearchBar;
+class UITableView;
+class UIWebView;
+enum class UIDatePickerComponent : int;
 class UINavigationController;
 class UITextField;
 class UITextView;
@@ -104,6 +113,49 @@ class UITestDriver {
     // Views added straight to a shown window other than its root screen's view and
     // presented screens' views: loading and message overlays, banners.
     std::vector<std::shared_ptr<UIView>> overlays() const;
+
+    // Lists. Selecting scrolls the row or item into view and taps it; answers whether
+    // the tap reached its cell.
+    bool selectRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
+    bool selectItem(const std::shared_ptr<UICollectionView>& collectionView, const NSIndexPath& indexPath);
+    // Swipes the row to the left; answers whether its delete button shows.
+    bool swipeRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
+    // Swipes the row and presses its delete button; answers whether there was one.
+    bool swipeToDelete(const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath);
+    // Touches a title of the table's section index.
+    bool tapSectionIndexTitle(const std::shared_ptr<UITableView>& table, const std::string& title);
+
+    // Scrolling. A finger drags across the scroll view by `fingerMovement` (moving up
+    // shows what lies below) and lifts while still moving; the view settles and its
+    // deceleration ends.
+    void scroll(const std::shared_ptr<UIScrollView>& scrollView, CGPoint fingerMovement);
+    // Flicks a paging scroll view by whole pages: positive to the right (later pages).
+    void swipePages(const std::shared_ptr<UIScrollView>& scrollView, int pages);
+    // Pulls the list's pull-to-refresh header down (or its footer up) past its height
+    // and lets go; answers whether it is refreshing then.
+    bool pullToRefresh(const std::shared_ptr<UIScrollView>& scrollView);
+    bool pullUpToLoadMore(const std::shared_ptr<UIScrollView>& scrollView);
+    // Pinches with two fingers around the view's centre, spreading them to `scale`
+    // times their distance, and lifts them.
+    void zoom(const std::shared_ptr<UIScrollView>& scrollView, CGFloat scale);
+
+    // Searching: taps the bar, types the text and presses the keyboard's search key.
+    void search(const std::shared_ptr<UISearchBar>& searchBar, const std::string& text);
+    bool tapSearchCancel(const std::shared_ptr<UISearchBar>& searchBar);
+
+    // Pickers, photos and pages.
+    // Drags one wheel of the date picker by `rows` (positive brings later values).
+    void spinDatePicker(const std::shared_ptr<UIDatePicker>& picker, UIDatePickerComponent component,
+                        int rows);
+    // The image picker shown over the screen, if any.
+    std::shared_ptr<UIImagePickerController> shownImagePicker() const;
+    // Picks the library's photo at `index` (or, on the camera, presses the shutter);
+    // answers whether there was a photo to pick.
+    bool pickPhoto(size_t index = 0);
+    bool cancelImagePicker();
+    // Runs the loop until the web view's load has finished or failed; answers whether it
+    // ended within the (real) time-out.
+    bool waitForWebLoad(const std::shared_ptr<UIWebView>& webView, double timeout = 10);
 
     // Time.
     void advance(double seconds);

@@ -1,4 +1,5 @@
 #include "Platform/UI/UIApplication.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIDevice.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
@@ -56,6 +57,11 @@ TEST_F(UIApplicationTest, LaunchWindowsAndStatus) {
     EXPECT_EQ(application->statusBarStyle(), UIStatusBarStyleLightContent);
     application->setApplicationIconBadgeNumber(3);
     EXPECT_EQ(application->applicationIconBadgeNumber(), 3);
+    EXPECT_FALSE(application->isNetworkActivityIndicatorVisible());
+    NetworkActivity::transferStarted();
+    EXPECT_TRUE(application->isNetworkActivityIndicatorVisible());
+    NetworkActivity::transferEnded();
+    EXPECT_FALSE(application->isNetworkActivityIndicatorVisible());
     application->setNetworkActivityIndicatorVisible(true);
     EXPECT_TRUE(application->isNetworkActivityIndicatorVisible());
 }

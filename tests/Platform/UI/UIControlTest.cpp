@@ -147,6 +147,13 @@ TEST_F(UIControlTest, TypingAsksTheDelegateAndSendsEditingChanged) {
     driver.clearText(field);
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(changes.back(), "");
+
+    // Deleting takes the last character whole, also one of two UTF-16 units.
+    driver.typeText(field, "a\xF0\x9F\x98\x80");
+    delegate->log.clear();
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_EQ(field->text(), "a");
+    EXPECT_EQ(delegate->log, std::vector<std::string>{"1:"});
 }
 
 TEST_F(UIControlTest, KeyboardCarriesTheInputAndAccessoryViews) {

@@ -224,3 +224,15 @@ TEST_F(UINavigationControllerTest, ScreensTakeTheirViewsFromRegisteredBuilders) 
     EXPECT_EQ(driver.outlet<UILabel>("titleL"), form->titleL.lock());
     UINib::unregisterNib("FormVC");
 }
+
+TEST_F(UINavigationControllerTest, AControllerLetGoMidTransitionIsFreedWithItsScreens) {
+    navigation->pushViewController(std::make_shared<Screen>("B", log), true);
+    std::weak_ptr<UINavigationController> weak = navigation;
+    driver.keyWindow()->setRootViewController(nullptr);
+    navigation.reset();
+    EXPECT_TRUE(weak.expired());
+    auto events = take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "A freed"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "B freed"), events.end());
+    driver.advance(1); // the transition's end finds nothing left to do
+}

@@ -1,0 +1,158 @@
+#include "Platform/UI/UISearchDisplayController.h"
+
+#include "Platform/Core/Timer.h"
+#include "Platform/UI/UISearchBar.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITapGestureRecognizer.h"
+#include "Platform/UI/UIViewController.h"
+
+std::shared_ptr<UISearchDisplayController>
+UISearchDisplayController::create(const std::shared_ptr<UISearchBar>& searchBar,
+                                  const std::shared_ptr<UIViewController>& contents) {
+    auto controller = std::shared_ptr<UISearchDisplayController>(new UISearchDisplayController());
+    controller->m_searchBar = searchBar;
+    controller->m_contents = contents;
+    if (searchBar)
+        searchBar->m_displayController = controller;
+    return controller;
+}
+
+UISearchDisplayController::~UISearchDisplayController() {
+    if (m_resultsTable)
+        m_resultsTable->removeFromSuperview();
+    if (m_dimmingView)
+        m_dimmingView->removeFromSuperview();
+}
+
+std::shared_ptr<UITableView> UISearchDisplayController::searchResultsTableView() {
+    if (m_resultsTable)
+        return m_resultsTable;
+    CGRect frame = CGRectZero;
+    if (auto contents = m_contents.lock())
+        frame = contents->view()->bounds();
+    m_resultsTable = UITableView::create(frame, UITableViewStylePlain);
+    m_resultsTable->setDataSource(m_resultsDataSource);
+    m_resultsTable->setDelegate(m_resultsDelegate);
+    if (auto delegate = m_delegate.lock())
+        delegate->didLoadSearchResultsTableView(*this, *m_resultsTable);
+    return m_resultsTable;
+}
+
+void UISearchDisplayController::setSearchResultsDataSource(std::weak_ptr<UITableViewDataSource> dataSource) {
+    m_resultsDataSource = std::move(dataSource);
+    if (m_resultsTable)
+        m_resultsTable->setDataSource(m_resultsDataSource);
+}
+
+void UISearchDisplayController::setSearchResultsDelegate(std::weak_ptr<UITableViewDelegate> delegate) {
+    m_resultsDelegate = std::move(delegate);
+    if (m_resultsTable)
+        m_resultsTable->setDelegate(m_resultsDelegate);
+}
+
+void UISearchDisplayController::setActive(bool active, bool) {
+    if (active == m_active)
+        return;
+    // NOTE: We keep ourselves: a delegate may let go of the controller as the search ends.
+    auto self = shared_from_this();
+    auto contents = m_contents.lock();
+    if (active) {
+        if (auto delegate = m_delegate.lock())
+            delegate->searchDisplayControllerWillBeginSearch(*this);
+        m_active = true;
+        if (m_searchBar)
+            m_searchBar->setShowsCancelButton(true, true);
+        if (contents) {
+            if (!m_dimmingView) {
+                m_dimmingView = UIView::create();
+                m_dimmingView->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+                auto tap = UITapGestureRecognizer::create();
+                std::weak_ptr<UISearchDisplayController> weak = self;
+                tap->addAction([weak](UIGestureRecognizer&) {
+                    if (auto controller = weak.lock())
+                        controller->setActive(false, true);
+                });
+                m_dimmingView->addGestureRecognizer(tap);
+            }
+            m_dimmingView->setFrame(contents->view()->bounds());
+            contents->view()->addSubview(m_dimmingView);
+        }
+        if (m_searchBar && !m_searchBar->isEditing())
+            m_searchBar->becomeFirstResponder();
+        if (auto delegate = m_delegate.lock())
+            delegate->searchDisplayControllerDidBeginSearch(*this);
+        if (m_searchBar && !m_searchBar->text().empty())
+            showResults();
+        return;
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->searchDisplayControllerWillEndSearch(*this);
+    hideResults();
+    if (m_dimmingView)
+        m_dimmingView->removeFromSuperview();
+    if (m_searchBar) {
+        m_searchBar->setText("");
+        m_searchBar->setShowsCancelButton(false, true);
+        m_searchBar->resignFirstResponder();
+    }
+    m_active = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->searchDisplayControllerDidEndSearch(*this);
+}
+
+void UISearchDisplayController::searchBarDidBeginEditing() {
+    if (!m_active)
+        setActive(true, true);
+}
+
+void UISearchDisplayController::searchTextDidChange() {
+    if (!m_active || !m_searchBar)
+        return;
+    auto self = shared_from_this();
+    std::string text = m_searchBar->text();
+    auto delegate = m_delegate.lock();
+    bool reload = !delegate || delegate->shouldReloadTableForSearchString(*this, text);
+    if (text.empty()) {
+        hideResults();
+        return;
+    }
+    if (reload)
+        searchResultsTableView()->reloadData();
+    showResults();
+}
+
+void UISearchDisplayController::searchBarCancelled() {
+    setActive(false, true);
+}
+
+void UISearchDisplayController::showResults() {
+    if (m_showingResults)
+        return;
+    auto contents = m_contents.lock();
+    if (!contents)
+        return;
+    auto table = searchResultsTableView();
+    if (auto delegate = m_delegate.lock())
+        delegate->willShowSearchResultsTableView(*this, *table);
+    m_showingResults = true;
+    if (m_dimmingView)
+        m_dimmingView->setHidden(true);
+    contents->view()->addSubview(table);
+    table->layoutIfNeeded();
+    if (auto delegate = m_delegate.lock())
+        delegate->didShowSearchResultsTableView(*this, *table);
+}
+
+void UISearchDisplayController::hideResults() {
+    if (!m_showingResults || !m_resultsTable)
+        return;
+    auto delegate = m_delegate.lock();
+    if (delegate)
+        delegate->willHideSearchResultsTableView(*this, *m_resultsTable);
+    m_showingResults = false;
+    m_resultsTable->removeFromSuperview();
+    if (m_dimmingView)
+        m_dimmingView->setHidden(false);
+    if (auto after = m_delegate.lock())
+        after->didHideSearchResultsTableView(*this, *m_resultsTable);
+}
