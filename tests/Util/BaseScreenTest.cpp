@@ -337,6 +337,17 @@ TEST_F(BaseScreenTest, StackReplacements) {
     EXPECT_EQ(navigation->topViewController(), b);
     Navi::flipPopViewController(*navigation);
     EXPECT_EQ(navigation->topViewController(), x);
+
+    auto inner = UIViewController::create();
+    auto nested = UINavigationController::createWithRootViewController(inner);
+    Navi::pushNavigationController(*navigation, nested, false);
+    auto container = navigation->topViewController();
+    EXPECT_EQ(nested->parentViewController(), container);
+    EXPECT_EQ(nested->view()->superview(), container->view());
+    EXPECT_EQ(Navi::navi(*inner), nested);
+    EXPECT_EQ(Navi::navi(*nested), navigation);
+    auto loose = UIViewController::create();
+    EXPECT_FALSE(Navi::navi(*loose));
 }
 
 } // namespace
