@@ -21,20 +21,21 @@ bool Envelope::isSuccess(int32_t code, const std::optional<std::string>& msg) {
            msg->find("success") != std::string::npos;
 }
 
-Envelope Envelope::judge(const Value& answer, const std::optional<std::string>& successHudInfo,
+Envelope Envelope::judge(Value answer, const std::optional<std::string>& successHudInfo,
                          const std::optional<std::string>& failedHudInfo) {
     Envelope envelope;
     if (answer.isArray()) {
         envelope.kind = Kind::Array;
-        envelope.data = answer;
+        envelope.data = std::move(answer);
         return envelope;
     }
 
     // An absent code reads 0, and a code sent as a string of digits reads as its number.
+    Value::Json& json = answer.json();
     envelope.code = answer.get("code").intValue();
-    Value msg = answer.get("msg");
-    if (msg.isString())
-        envelope.msg = *msg.str();
+    auto msg = json.find("msg");
+    if (msg != json.end() && msg->is_string())
+        envelope.msg = msg->get<std::string>();
 
     if (envelope.code == -4 && envelope.msg == ExpiredMessage) {
         envelope.kind = Kind::Expired;
@@ -45,15 +46,17 @@ Envelope Envelope::judge(const Value& answer, const std::optional<std::string>& 
     if (isSuccess(envelope.code, envelope.msg)) {
         envelope.kind = Kind::Success;
         envelope.notice = successHudInfo ? successHudInfo : envelope.msg;
-        if (answer.contains("data")) {
+        auto data = json.find("data");
+        if (data != json.end()) {
             envelope.hasData = true;
-            envelope.data = answer.get("data");
+            envelope.data = Value(std::move(*data));
+            const Value::Json& kept = envelope.data.json();
             size_t rows = 0;
-            if (envelope.data.isObject()) {
-                Value list = envelope.data.get("list");
-                rows = list.isArray() ? list.count() : envelope.data.count();
-            } else if (envelope.data.isArray()) {
-                rows = envelope.data.count();
+            if (kept.is_object()) {
+                auto list = kept.find("list");
+                rows = list != kept.end() && list->is_array() ? list->size() : kept.size();
+            } else if (kept.is_array()) {
+                rows = kept.size();
             }
             envelope.worthCaching = rows > 0;
         }

@@ -44,7 +44,8 @@ struct Envelope {
     // Judges a decoded answer. The two texts are the request class's own: a success
     // text replaces the server's message, a failure text stands in when the server
     // sent none, and an empty failure text silences failures altogether.
-    static Envelope judge(const Value& answer, const std::optional<std::string>& successHudInfo,
+    // The answer is taken by value so that its data moves into the verdict uncopied.
+    static Envelope judge(Value answer, const std::optional<std::string>& successHudInfo,
                           const std::optional<std::string>& failedHudInfo);
 
     // The success rule on its own: code 0 and a message that is absent or says so.

@@ -10,7 +10,7 @@ void RQBalanceHistory::prepare() {
 }
 
 void RQBalanceHistory::parse(const Value& data) {
-    list = PWKeyValue::objectArrayWithKeyValuesArray<RQBalanceHistory>(data.get("list"))
+    list = PWKeyValue::objectArrayWithKeyValuesArray<RQBalanceHistory>(entry(data, "list"))
                .value_or(std::vector<std::shared_ptr<RQBalanceHistory>>());
 }
 

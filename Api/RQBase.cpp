@@ -191,6 +191,15 @@ void RQBase::prepare() {
 
 void RQBase::parse(const Value&) {}
 
+const Value::Json& RQBase::entry(const Value& dictionary, std::string_view key) {
+    static const Value::Json null;
+    const Value::Json& json = dictionary.json();
+    if (!json.is_object())
+        return null;
+    auto found = json.find(key);
+    return found == json.end() ? null : *found;
+}
+
 const PropertyTable<RQBase>& RQBase::propertyTable() const {
     static const PropertyTable<RQBase> table{
         {"currentPage", &RQBase::currentPage}, {"totalPage", &RQBase::totalPage},
@@ -236,7 +245,7 @@ void RQBase::handleAnswer(const Value::Bytes& body) {
         failWith(bad);
         return;
     }
-    Envelope envelope = Envelope::judge(*answer, successHudInfo, failedHudInfo);
+    Envelope envelope = Envelope::judge(std::move(*answer), successHudInfo, failedHudInfo);
     switch (envelope.kind) {
     case Envelope::Kind::Array:
         parse(envelope.data);
@@ -258,17 +267,18 @@ void RQBase::handleAnswer(const Value::Bytes& body) {
     didJudgeEnvelope();
     RequestOverlays::showMessage(envelope.notice.value_or(std::string()));
     if (isRequestSuccess && envelope.hasData) {
-        if (envelope.data.isObject()) {
-            data = envelope.data;
-            propertyTable().apply(*this, envelope.data);
-        } else if (envelope.data.isArray()) {
-            data = envelope.data;
-        }
         if (envelope.worthCaching && isNeedCatheHistory && dataBackType == 0) {
             if (auto path = cachePath())
                 ResponseCache::writeInBackground(*path, body);
         }
-        parse(envelope.data);
+        if (envelope.data.isObject() || envelope.data.isArray()) {
+            // Kept on the request, which maps and parses it from there.
+            data = std::move(envelope.data);
+            propertyTable().apply(*this, data);
+            parse(data);
+        } else {
+            parse(envelope.data);
+        }
     }
     complete(std::nullopt);
 }

@@ -143,6 +143,10 @@ class RQBase : public OVHTTPRequestDelegate,
     void handleAnswer(const Value::Bytes& body);
 
   protected:
+    // The dictionary's entry under the key, read in place (null when there is none), so
+    // that parse() can walk large lists without copying them.
+    static const Value::Json& entry(const Value& dictionary, std::string_view key);
+
     // Whether the call carries the header "isFromAppstore" (the two log-in calls).
     virtual bool sendsAppstoreHeader() const { return false; }
     // Runs once the envelope has been judged, before the completion, on success and on

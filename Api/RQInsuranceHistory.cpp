@@ -14,7 +14,7 @@ void RQInsuranceHistory::prepare() {
 }
 
 void RQInsuranceHistory::parse(const Value& data) {
-    insuranceList = PWKeyValue::objectArrayWithKeyValuesArray<RQInsuranceHistory>(data.get("list"))
+    insuranceList = PWKeyValue::objectArrayWithKeyValuesArray<RQInsuranceHistory>(entry(data, "list"))
                         .value_or(std::vector<std::shared_ptr<RQInsuranceHistory>>());
 }
 

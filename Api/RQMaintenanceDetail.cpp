@@ -1,7 +1,5 @@
 #include "Api/RQMaintenanceDetail.h"
 
-#include "Util/NSObject+PWKeyValue.h"
-
 void RQMaintenanceDetail::prepare() {
     if (detailType == 1) {
         requestUrlStr = apiURL("maintenance/getCjdReport");
@@ -26,14 +24,17 @@ void RQMaintenanceDetail::parse(const Value& data) {
     std::vector<std::shared_ptr<DetailImage>> photos;
     std::vector<std::string> origins;
     std::vector<std::string> smalls;
-    const auto& entries = data.get("images");
-    for (size_t i = 0; i < entries.count(); ++i) {
-        auto photo = PWKeyValue::objectWithKeyValues<DetailImage>(entries.at(i));
-        if (!photo)
-            continue;
-        origins.push_back(photo->pathOrig.str().value_or(std::string()));
-        smalls.push_back(photo->path.str().value_or(std::string()));
-        photos.push_back(std::move(photo));
+    const Value::Json& entries = entry(data, "images");
+    if (entries.is_array()) {
+        for (const auto& element : entries) {
+            if (!element.is_object())
+                continue;
+            auto photo = std::make_shared<DetailImage>();
+            DetailImage::propertyTable().apply(*photo, element);
+            origins.push_back(photo->pathOrig.str().value_or(std::string()));
+            smalls.push_back(photo->path.str().value_or(std::string()));
+            photos.push_back(std::move(photo));
+        }
     }
     images = std::move(photos);
     originPaths = std::move(origins);

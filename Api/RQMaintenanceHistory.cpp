@@ -56,7 +56,7 @@ void RQMaintenanceHistory::parse(const Value& data) {
     Rows waitPay;
     Rows inQuery;
     bool deletable = false;
-    auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMaintenanceHistory>(data.get("list"));
+    auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMaintenanceHistory>(entry(data, "list"));
     for (auto& row : rows.value_or(Rows())) {
         if (row->status == 0) {
             waitPay.push_back(row);

@@ -43,7 +43,7 @@ void RQValuationSearch::prepare() {
 }
 
 void RQValuationSearch::parse(const Value& data) {
-    list = PWKeyValue::objectArrayWithKeyValuesArray<RQValuationSearch>(data.get("list"))
+    list = PWKeyValue::objectArrayWithKeyValuesArray<RQValuationSearch>(entry(data, "list"))
                .value_or(std::vector<std::shared_ptr<RQValuationSearch>>());
 }
 

@@ -3,7 +3,7 @@
 #include "Util/NSObject+PWKeyValue.h"
 
 namespace {
-BaseInfoList rowsOf(const Value& list) {
+BaseInfoList rowsOf(const Value::Json& list) {
     return PWKeyValue::objectArrayWithKeyValuesArray<BaseInfo>(list).value_or(BaseInfoList());
 }
 } // namespace
@@ -26,19 +26,20 @@ void RQinsuranceSearch::prepare() {
     RQBase::prepare();
 }
 
-BaseInfoList RQinsuranceSearch::rows(const Value& group) {
+BaseInfoList RQinsuranceSearch::rows(const Value::Json& group) {
     BaseInfoList result = rowsOf(group);
     if (result.empty())
         result.push_back(BaseInfo::placeholder());
     return result;
 }
 
-std::vector<BaseInfoEntry> RQinsuranceSearch::entries(const Value& group) {
+std::vector<BaseInfoEntry> RQinsuranceSearch::entries(const Value::Json& group) {
     std::vector<BaseInfoEntry> result;
-    for (size_t i = 0; i < group.count() && group.isArray(); ++i) {
-        Value element = group.at(i);
-        if (element.isArray())
-            result.emplace_back(rowsOf(element));
+    if (group.is_array()) {
+        for (const auto& element : group) {
+            if (element.is_array())
+                result.emplace_back(rowsOf(element));
+        }
     }
     if (result.empty())
         result.emplace_back(BaseInfo::placeholder());
@@ -46,11 +47,11 @@ std::vector<BaseInfoEntry> RQinsuranceSearch::entries(const Value& group) {
 }
 
 void RQinsuranceSearch::parse(const Value& data) {
-    baseInfo = rows(data.get("baseInfo"));
-    insuranceMoney = rows(data.get("insuranceMoney"));
-    insuranceItems = entries(data.get("insuranceItems"));
-    insuranceModifys = entries(data.get("insuranceModifys"));
-    accidents = entries(data.get("accidents"));
+    baseInfo = rows(entry(data, "baseInfo"));
+    insuranceMoney = rows(entry(data, "insuranceMoney"));
+    insuranceItems = entries(entry(data, "insuranceItems"));
+    insuranceModifys = entries(entry(data, "insuranceModifys"));
+    accidents = entries(entry(data, "accidents"));
 }
 
 const PropertyTable<RQBase>& RQinsuranceSearch::propertyTable() const {

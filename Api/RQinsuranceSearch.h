@@ -31,8 +31,8 @@ class RQinsuranceSearch : public RQBase {
     const PropertyTable<RQBase>& propertyTable() const override;
 
     // A flat group: one row per dictionary; the placeholder when none results.
-    static BaseInfoList rows(const Value& group);
+    static BaseInfoList rows(const Value::Json& group);
     // A list of entries: one entry per inner list (possibly empty); the placeholder in
     // place of an entry when none results. Elements that are not lists are skipped.
-    static std::vector<BaseInfoEntry> entries(const Value& group);
+    static std::vector<BaseInfoEntry> entries(const Value::Json& group);
 };

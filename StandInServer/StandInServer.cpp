@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -242,6 +243,14 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
         server.new_task_queue = [] { return new httplib::ThreadPool(16); };
         server.set_payload_max_length(kPayloadLimit);
         server.set_keep_alive_timeout(1);
+        // Answers go out at once: the library writes an answer's head and body apart, and
+        // with Nagle's algorithm the body would wait for the client's delayed ACK (some
+        // 40 ms on every reused connection). Accepted sockets inherit the option.
+        server.set_socket_options([](socket_t socket) {
+            httplib::default_socket_options(socket);
+            int yes = 1;
+            setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        });
         // The library keeps a multipart body only as parsed parts, without their header
         // lines. Tests need the body exactly as sent, so the type is set aside here and
         // the handler parses the parts itself.

@@ -7,6 +7,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "StandInServer/StandInServer.h"
+#include "Util/OVHTTPRequest.h"
 #include "tests/Support/TestHome.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +87,57 @@ void BM_PostWithBareCurl(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 
+// Where the difference goes: the same transfer with the answer decoded as JSON, and the
+// same POST through the HTTP exchange alone (run loop and multi interface, no envelope).
+void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
+    auto& w = world();
+    std::string url = w.server->baseURL() + "/api/recharge/history";
+    std::string body = "page=1&token=" + w.token;
+    CURL* easy = curl_easy_init();
+    std::string reply;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    for (auto _ : state) {
+        reply.clear();
+        if (curl_easy_perform(easy) != CURLE_OK || !Value::parse(reply))
+            state.SkipWithError("the transfer failed");
+    }
+    curl_easy_cleanup(easy);
+}
+
+class Finish : public OVHTTPRequestDelegate {
+  public:
+    void requestDidFinishLoading(OVHTTPRequest&, const std::optional<Error>& error) override {
+        done = true;
+        failed = error.has_value();
+    }
+    bool done = false;
+    bool failed = false;
+};
+
+void BM_PostThroughExchange(benchmark::State& state) {
+    auto& w = world();
+    Value fields = Value::object();
+    fields.set("page", "1");
+    fields.set("token", w.token);
+    for (auto _ : state) {
+        auto finish = std::make_shared<Finish>();
+        auto exchange = OVHTTPRequest::create(finish);
+        exchange->setURL(w.server->baseURL() + "/api/recharge/history");
+        exchange->addParam(fields, "params");
+        exchange->setPostMethod(true);
+        exchange->start();
+        RunLoop::main().runUntil([&] { return finish->done; }, 10);
+        if (finish->failed)
+            state.SkipWithError("the transfer failed");
+    }
+}
+
 BENCHMARK(BM_PostWithBareCurl)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Prints as usual and remembers each benchmark's time per iteration.
@@ -106,15 +157,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, bare = 0;
-    for (const auto& [name, time] : reporter.times) {
-        if (name.rfind("BM_PostThroughRQBase", 0) == 0)
-            ours = time;
-        else if (name.rfind("BM_PostWithBareCurl", 0) == 0)
-            bare = time;
-    }
+    auto time = [&](const std::string& name) {
+        for (const auto& [run, seconds] : reporter.times)
+            if (run.rfind(name + "/", 0) == 0)
+                return seconds;
+        return 0.0;
+    };
+    double ours = time("BM_PostThroughRQBase"), bare = time("BM_PostWithBareCurl");
+    double decoded = time("BM_PostWithBareCurlAndDecode"), exchange = time("BM_PostThroughExchange");
     if (ours > 0 && bare > 0)
         std::printf("RQBase / bare libcurl: %.3f (goal: at most 1.25)\n", ours / bare);
+    if (ours > 0 && decoded > 0)
+        std::printf("RQBase / bare libcurl with the JSON decoded: %.3f\n", ours / decoded);
+    if (ours > 0 && exchange > 0)
+        std::printf("RQBase / the HTTP exchange alone: %.3f\n", ours / exchange);
     benchmark::Shutdown();
     return 0;
 }
