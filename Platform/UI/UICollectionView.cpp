@@ -114,7 +114,9 @@ bool UICollectionView::isValid(const NSIndexPath& indexPath) const {
 }
 
 void UICollectionView::recycle(const VisibleCell& visible) {
-    visible.cell->removeFromSuperview();
+    // The cell waits hidden in the view rather than leaving it: a finger that went down
+    // on it keeps reaching the view through it while it drags the items.
+    visible.cell->setHidden(true);
     m_reuseQueue.enqueue(visible.cell->reuseIdentifier(), visible.cell);
 }
 
@@ -153,7 +155,9 @@ void UICollectionView::updateVisibleCells() {
         }
         cell->setFrame(m_frames[static_cast<size_t>(path.section)][static_cast<size_t>(path.item())]);
         cell->setSelected(m_selected.count(path) != 0);
-        addSubview(cell);
+        cell->setHidden(false);
+        if (cell->superview().get() != this)
+            addSubview(cell);
         m_visibleCells.push_back({path, cell});
         if (delegate)
             delegate->willDisplayCell(*this, cell, path);

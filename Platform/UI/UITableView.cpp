@@ -316,7 +316,9 @@ void UITableView::configureCell(const std::shared_ptr<UITableViewCell>& cell, co
 
 void UITableView::recycle(VisibleCell& visible) {
     auto cell = visible.cell;
-    cell->removeFromSuperview();
+    // The cell waits hidden in the table rather than leaving it: a finger that went down
+    // on it keeps reaching the table through it while it drags the rows.
+    cell->setHidden(true);
     if (auto delegate = tableDelegate())
         delegate->didEndDisplayingCell(*this, cell, visible.indexPath);
     m_reuseQueue.enqueue(cell->reuseIdentifier(), cell);
@@ -376,7 +378,9 @@ void UITableView::updateVisibleCells() {
             cell = UITableViewCell::create();
         }
         configureCell(cell, path);
-        insertSubview(cell, m_backgroundView ? 1 : 0);
+        cell->setHidden(false);
+        if (cell->superview().get() != this)
+            insertSubview(cell, m_backgroundView ? 1 : 0);
         m_visibleCells.push_back({path, cell});
         if (delegate)
             delegate->willDisplayCell(*this, cell, path);
