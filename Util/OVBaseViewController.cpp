@@ -10,6 +10,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UINavigationItem.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UITableViewCell.h"
 #include "Util/ScreenScale.h"
 #include "Util/UIDevice+Orvel.h"
 #include "Util/UIViewController+Orvel.h"
@@ -150,6 +151,14 @@ void OVBaseViewController::defaultPop() {
         if (navigation && navigation->topViewController() == self)
             navigation->popViewControllerAnimated(true);
     });
+}
+
+void OVBaseViewController::willDisplayCell(UITableView& tableView,
+                                           const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath&) {
+    tableView.setSeparatorInset(UIEdgeInsetsZero);
+    tableView.setLayoutMargins(UIEdgeInsetsZero);
+    if (cell)
+        cell->setLayoutMargins(UIEdgeInsetsZero);
 }
 
 void OVBaseViewController::addKeyboardObserver() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Util/OVRunningRequest.h"
 
@@ -23,8 +24,11 @@ class UIControl;
 // Make screens with make<T>(), which runs the onInit hook once the screen exists.
 // Freeing a screen lets go of requestObject without stopping it (a started request
 // keeps itself alive to its end) and, for each request of reqQueue in order, first drops
-// its delegate, then cancels it. Main thread only.
-class OVBaseViewController : public UIViewController {
+// its delegate, then cancels it.
+//
+// Every screen can be a table's delegate: the rows of its tables then run from edge to
+// edge (no separator inset, no layout margins). Main thread only.
+class OVBaseViewController : public UIViewController, public UITableViewDelegate {
   public:
     static constexpr int KeyboardDoneButtonTag = 61937;
     static constexpr double PopDelay = 0.3;
@@ -70,6 +74,10 @@ class OVBaseViewController : public UIViewController {
     virtual void back();
     // Ends editing, then pops this screen 0.3 seconds later while it is still on top.
     void defaultPop();
+
+    // Zero separator insets and layout margins for the table and the row about to show.
+    void willDisplayCell(UITableView& tableView, const std::shared_ptr<UITableViewCell>& cell,
+                         const NSIndexPath& indexPath) override;
 
     // Keyboard observation: the accessory view rides on the keyboard.
     void addKeyboardObserver();

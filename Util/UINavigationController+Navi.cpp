@@ -20,6 +20,23 @@ void addPushTransition(UINavigationController& navigation, const char* subtype, 
 
 namespace Navi {
 
+std::shared_ptr<UIViewController> navi(const UIViewController& screen) {
+    if (auto navigation = screen.navigationController())
+        return navigation;
+    return screen.parentViewController();
+}
+
+void pushNavigationController(UINavigationController& navigation,
+                              const std::shared_ptr<UINavigationController>& nested, bool animated) {
+    // The nested controller's screens are its children already, so each of them finds
+    // it as its navigation controller without being told.
+    auto container = UIViewController::create();
+    container->addChildViewController(nested);
+    container->view()->addSubview(nested->view());
+    nested->didMoveToParentViewController(container);
+    navigation.pushViewController(container, animated);
+}
+
 void flipPopViewController(UINavigationController& navigation) {
     auto self = navigation.sharedAs<UINavigationController>();
     UIView::transitionWithView(navigation.view(), FlipDuration, UIViewAnimationOptionTransitionFlipFromRight,

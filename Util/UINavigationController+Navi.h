@@ -10,6 +10,13 @@ class UIViewController;
 // stack changes without its own animation; and changes that replace the top screen.
 namespace Navi {
 
+// A screen's navigation controller, or else its parent screen.
+std::shared_ptr<UIViewController> navi(const UIViewController& screen);
+// Shows a whole navigation controller as one screen of another: a plain container
+// screen holds its view and has it as its child, and is pushed.
+void pushNavigationController(UINavigationController& navigation,
+                              const std::shared_ptr<UINavigationController>& nested, bool animated);
+
 inline constexpr double FlipDuration = 0.7;
 inline constexpr double PushTransitionDuration = 0.4;
 

@@ -9,6 +9,8 @@
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UINavigationItem.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIWindow.h"
 #include "Util/OVBaseViewController.h"
@@ -286,6 +288,35 @@ TEST_F(BaseScreenTest, KeyboardDoneButtonOnlyWithAKeyboard) {
     EXPECT_FALSE(driver->viewWithTag(OVBaseViewController::KeyboardDoneButtonTag));
 }
 
+class ListScreen : public OVBaseViewController, public UITableViewDataSource {
+  public:
+    int numberOfRowsInSection(UITableView&, int) override { return 3; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+        auto cell = UITableViewCell::create();
+        cells.push_back(cell);
+        return cell;
+    }
+    std::vector<std::shared_ptr<UITableViewCell>> cells;
+};
+
+TEST_F(BaseScreenTest, TableRowsRunFromEdgeToEdge) {
+    auto screen = OVBaseViewController::make<ListScreen>();
+    show(screen);
+    auto table = UITableView::create(screen->view()->bounds());
+    table->setDataSource(std::weak_ptr<UITableViewDataSource>(screen));
+    table->setDelegate(std::weak_ptr<UITableViewDelegate>(screen));
+    screen->view()->addSubview(table);
+    table->reloadData();
+    table->layoutIfNeeded();
+    ASSERT_EQ(screen->cells.size(), 3u);
+    EXPECT_EQ(table->separatorInset(), UIEdgeInsetsZero);
+    EXPECT_EQ(table->layoutMargins(), UIEdgeInsetsZero);
+    for (auto& cell : screen->cells)
+        EXPECT_EQ(cell->layoutMargins(), UIEdgeInsetsZero);
+    table->setTableFooterView(screen->tableFooterView(std::nullopt));
+    EXPECT_TRUE(driver->viewWithText("暂无数据"));
+}
+
 TEST_F(BaseScreenTest, StackReplacements) {
     auto a = UIViewController::create();
     auto b = UIViewController::create();
@@ -306,6 +337,17 @@ TEST_F(BaseScreenTest, StackReplacements) {
     EXPECT_EQ(navigation->topViewController(), b);
     Navi::flipPopViewController(*navigation);
     EXPECT_EQ(navigation->topViewController(), x);
+
+    auto inner = UIViewController::create();
+    auto nested = UINavigationController::createWithRootViewController(inner);
+    Navi::pushNavigationController(*navigation, nested, false);
+    auto container = navigation->topViewController();
+    EXPECT_EQ(nested->parentViewController(), container);
+    EXPECT_EQ(nested->view()->superview(), container->view());
+    EXPECT_EQ(Navi::navi(*inner), nested);
+    EXPECT_EQ(Navi::navi(*nested), navigation);
+    auto loose = UIViewController::create();
+    EXPECT_FALSE(Navi::navi(*loose));
 }
 
 } // namespace

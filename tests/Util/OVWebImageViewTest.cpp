@@ -5,6 +5,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Util/OVDownloader.h"
+#include "Util/UIImageView+OVURLImageView.h"
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
@@ -240,6 +241,29 @@ TEST_F(OVWebImageViewTest, TapsGoToTheTargetWhileItLives) {
     target.reset();
     driver->tap(view);
     EXPECT_EQ(taps.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OVWebImageViewTest, AnyImageViewCanLoadAURL) {
+    Value::Bytes jpeg = *TestImages::solid(12, 8, 0xffc02020)->jpegData(0.9f);
+    server.setReply(text(jpeg), "image/jpeg");
+    const std::string url = server.url("/ok?plain.jpg");
+    auto view = UIImageView::create(CGRectMake(0, 0, 50, 50));
+    OVURLImageView::setUrl(view, url);
+    EXPECT_EQ(OVURLImageView::url(*view), url);
+    EXPECT_EQ(OVURLImageView::imageCacheDir(*view), OVDownloader::defaultDownloadDir());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->image() != nullptr; }, 10));
+    EXPECT_EQ(view->image()->size(), CGSizeMake(12, 8));
+
+    // From the cache, at once, with no request.
+    size_t requests = server.requestCount();
+    auto other = UIImageView::create();
+    OVURLImageView::setUrl(other, url);
+    ASSERT_TRUE(other->image());
+    EXPECT_EQ(server.requestCount(), requests);
 }
 
 } // namespace
