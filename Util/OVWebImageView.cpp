@@ -261,6 +261,8 @@ void OVWebImageView::onDownloaderFinish(OVDownloader& downloader, const std::opt
     // Only the download this view is waiting for may change it.
     if (&downloader != m_loader.get())
         return;
+    // NOTE: the delegate may let go of this view; it stays until this call is done.
+    auto self = this->self<OVWebImageView>();
     auto keep = m_loader;
     m_isGif = false;
     std::optional<Error> reported = error;
@@ -290,11 +292,12 @@ void OVWebImageView::onDownloaderFinish(OVDownloader& downloader, const std::opt
     } else {
         Log::error("picture download failed: " + error->localizedDescription());
     }
+    // The view is idle before the delegate hears of the end, so a delegate that starts
+    // another load from its message keeps that load.
+    m_loader.reset();
+    onLoadingFinish();
     if (auto delegate = m_delegate.lock())
         delegate->onImageLoaded(*this, reported);
-    onLoadingFinish();
-    m_loader.reset();
-    m_loading = false;
 }
 
 void OVWebImageView::onDownloaderProgressUpdate(OVDownloader& downloader, float progress) {

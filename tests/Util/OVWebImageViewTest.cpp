@@ -218,6 +218,25 @@ TEST_F(OVWebImageViewTest, NewURLReplacesTheLoadInProgress) {
     EXPECT_EQ(view->UIImageView::image()->size(), CGSizeMake(30, 30));
     EXPECT_EQ(view->url(), server.url("/ok?large"));
 
+    // A delegate may start the next load from its message; that load goes on.
+    class Chaining : public OVWebImageViewDelegate {
+      public:
+        void onImageLoaded(OVWebImageView& view, const std::optional<Error>&) override {
+            if (++loads == 1)
+                view.setUrl(next);
+        }
+        std::string next;
+        int loads = 0;
+    };
+    auto chaining = std::make_shared<Chaining>();
+    chaining->next = server.url("/ok?next");
+    auto chained = makeView();
+    chained->setDelegate(chaining);
+    chained->setUrl(server.url("/ok?first"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return chaining->loads == 2; }, 10));
+    EXPECT_EQ(chained->url(), server.url("/ok?next"));
+    EXPECT_FALSE(chained->loading());
+
     // A view freed mid-load stops its download.
     auto doomed = makeView();
     doomed->setUrl(server.url("/drip?gone"));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Api/RQBase.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// RQMaintenanceHistory lists the user's maintenance orders ("maintenance/history",
+// optionally searched by a keyword in `mark`) and is also the record of one order,
+// with its state read through statusString/statusImage/statusColor.
+//
+// States: -1 failed, 0 awaiting payment, 1 to 3 in progress, 4 done.
+class RQMaintenanceHistory : public RQBase {
+  public:
+    using Rows = std::vector<std::shared_ptr<RQMaintenanceHistory>>;
+
+    // Result of a list call: every order, in the server's order.
+    Rows list;
+    Value brandId;
+    Value orderId;
+    Value cjdId;
+    Value orderNo;
+    float money = 0;
+    Value queryTime;
+    int32_t status = 0;
+    Value brandName;
+    // On a row, the user's remark; on the request, the search keyword.
+    Value mark;
+    Value queryMark;
+    int32_t waitPayCount = 0;
+    int32_t inQueryCount = 0;
+    bool isSelected = false;
+    bool canDelete = false;
+    bool hasCanDeleteObject = false;
+    Rows waitPayObjects;
+    Rows inQueryObjects;
+
+    enum class StatusColor { LightGray, Red, Green };
+
+    std::optional<std::string> statusString() const;
+    std::optional<std::string> statusImage() const;
+    std::optional<StatusColor> statusColor() const;
+
+    void prepare() override;
+    void parse(const Value& data) override;
+    const PropertyTable<RQBase>& propertyTable() const override;
+};

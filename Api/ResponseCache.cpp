@@ -1,0 +1,103 @@
+#include "Api/ResponseCache.h"
+
+#include "Platform/Core/WorkerQueue.h"
+
+#include <atomic>
+#include <fstream>
+#include <system_error>
+
+std::string ResponseCache::percentEncode(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string ResponseCache::urlPath(std::string_view url) {
+    size_t start = 0;
+    size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) {
+        start = url.find('/', scheme + 3);
+        if (start == std::string_view::npos)
+            return std::string();
+    }
+    size_t end = url.find_first_of("?#", start);
+    return std::string(
+        url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::optional<std::filesystem::path> ResponseCache::filePath(const std::filesystem::path& cachesDirectory,
+                                                             std::string_view components,
+                                                             std::string_view userId) {
+    std::string name = std::string(components) + percentEncode(userId) + ".plist";
+    // The components come from our own endpoint paths, but a path segment of ".." would
+    // still climb out of the folder, so such a name is refused rather than written.
+    std::filesystem::path relative = std::filesystem::path(name).relative_path();
+    for (const auto& segment : relative) {
+        if (segment == "..")
+            return std::nullopt;
+    }
+    if (relative.empty() || !relative.has_filename())
+        return std::nullopt;
+    return cachesDirectory / relative;
+}
+
+bool ResponseCache::write(const std::filesystem::path& file, const Value::Bytes& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return false;
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    std::filesystem::path temporary = file;
+    temporary += ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+std::atomic<int> g_pendingWrites{0};
+}
+
+void ResponseCache::writeInBackground(std::filesystem::path file, Value::Bytes bytes) {
+    ++g_pendingWrites;
+    WorkerQueue::global().async([file = std::move(file), bytes = std::move(bytes)] {
+        write(file, bytes);
+        --g_pendingWrites;
+        // Wakes the main loop so that whoever waits for the write sees it finish.
+        RunLoop::main().post([] {});
+    });
+}
+
+int ResponseCache::pendingWrites() {
+    return g_pendingWrites.load();
+}
+
+std::optional<Value::Bytes> ResponseCache::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return Value::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
