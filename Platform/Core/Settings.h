@@ -11,7 +11,8 @@
 
 // Settings holds every build setting of the app in one place: the server's base
 // address, the statistics key, telephone numbers, the payment providers' ids and
-// addresses, the URL scheme, the device facts the app reports and the screen size.
+// addresses, the URL scheme, the device facts the app reports, the screen size and
+// whether the device has a camera.
 //
 // The values come from one JSON settings file whose defaults ship as
 // Resources/Settings.json; a second file named by the environment variable

@@ -13,9 +13,7 @@ UICollectionView::create(CGRect frame, std::shared_ptr<UICollectionViewFlowLayou
     return view;
 }
 
-void UICollectionView::initWithFrame(CGRect frame) {
-    UIScrollView::initWithFrame(frame);
-    m_layout = std::make_shared<UICollectionViewFlowLayout>();
+UICollectionView::UICollectionView() : m_layout(std::make_shared<UICollectionViewFlowLayout>()) {
     setBackgroundColor(UIColor::blackColor());
 }
 
@@ -66,9 +64,7 @@ UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& iden
 void UICollectionView::reloadData() {
     // NOTE: We protect ourselves: the data source may let go of the view while it answers.
     auto self = sharedAs<UICollectionView>();
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& visible : cells)
+    for (auto& visible : m_visibleCells.removeAll())
         recycle(visible);
     m_selected.clear();
     m_needsReload = false;
@@ -114,7 +110,9 @@ bool UICollectionView::isValid(const NSIndexPath& indexPath) const {
 }
 
 void UICollectionView::recycle(const VisibleCell& visible) {
-    visible.cell->removeFromSuperview();
+    // The cell waits hidden in the view rather than leaving it: a finger that went down
+    // on it keeps reaching the view through it while it drags the items.
+    visible.cell->setHidden(true);
     m_reuseQueue.enqueue(visible.cell->reuseIdentifier(), visible.cell);
 }
 
@@ -130,20 +128,15 @@ void UICollectionView::updateVisibleCells() {
         for (size_t i = 0; i < m_frames[s].size(); ++i)
             if (!visible.isEmpty() && CGRectIntersectsRect(m_frames[s][i], visible))
                 needed.push_back(NSIndexPath::indexPathForItem(static_cast<int>(i), static_cast<int>(s)));
-    std::vector<VisibleCell> kept;
-    for (auto& entry : m_visibleCells) {
-        if (std::binary_search(needed.begin(), needed.end(), entry.indexPath))
-            kept.push_back(entry);
-        else
-            recycle(entry);
-    }
-    m_visibleCells = std::move(kept);
+    auto leaving = m_visibleCells.removeIf([&](VisibleCell& entry) {
+        return !std::binary_search(needed.begin(), needed.end(), entry.indexPath);
+    });
+    for (auto& entry : leaving)
+        recycle(entry);
     auto source = dataSource();
     auto delegate = collectionDelegate();
     for (auto& path : needed) {
-        bool shown = std::any_of(m_visibleCells.begin(), m_visibleCells.end(),
-                                 [&](const VisibleCell& entry) { return entry.indexPath == path; });
-        if (shown || !source)
+        if (m_visibleCells.contains(path) || !source)
             continue;
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) {
@@ -153,14 +146,15 @@ void UICollectionView::updateVisibleCells() {
         }
         cell->setFrame(m_frames[static_cast<size_t>(path.section)][static_cast<size_t>(path.item())]);
         cell->setSelected(m_selected.count(path) != 0);
-        addSubview(cell);
-        m_visibleCells.push_back({path, cell});
+        cell->setHidden(false);
+        if (cell->superview().get() != this)
+            addSubview(cell);
+        m_visibleCells.add(path, cell);
         if (delegate)
             delegate->willDisplayCell(*this, cell, path);
         cell->layoutIfNeeded();
     }
-    std::sort(m_visibleCells.begin(), m_visibleCells.end(),
-              [](const VisibleCell& a, const VisibleCell& b) { return a.indexPath < b.indexPath; });
+    m_visibleCells.sortByIndexPath();
     m_updating = false;
 }
 
@@ -203,34 +197,22 @@ std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(CGPoint poi
 }
 
 std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) const {
-    for (auto& visible : m_visibleCells)
-        if (visible.cell.get() == &cell)
-            return visible.indexPath;
-    return std::nullopt;
+    return m_visibleCells.indexPathOf(cell);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) {
     updateVisibleCells();
-    for (auto& visible : m_visibleCells)
-        if (visible.indexPath == indexPath)
-            return visible.cell;
-    return nullptr;
+    return m_visibleCells.cellAt(indexPath);
 }
 
 std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() {
     updateVisibleCells();
-    std::vector<std::shared_ptr<UICollectionViewCell>> cells;
-    for (auto& visible : m_visibleCells)
-        cells.push_back(visible.cell);
-    return cells;
+    return m_visibleCells.cells();
 }
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
     updateVisibleCells();
-    std::vector<NSIndexPath> paths;
-    for (auto& visible : m_visibleCells)
-        paths.push_back(visible.indexPath);
-    return paths;
+    return m_visibleCells.indexPaths();
 }
 
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, bool animated) {

@@ -5,6 +5,7 @@
 #include "Platform/UI/UICollectionViewFlowLayout.h"
 #include "Platform/UI/UIReusableViewQueue.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UIVisibleCellList.h"
 
 #include <functional>
 #include <memory>
@@ -72,7 +73,7 @@ class UICollectionView : public UIScrollView {
   public:
     static std::shared_ptr<UICollectionView>
     create(CGRect frame, std::shared_ptr<UICollectionViewFlowLayout> layout = nullptr);
-    void initWithFrame(CGRect frame) override;
+    UICollectionView();
     ~UICollectionView() override;
 
     std::shared_ptr<UICollectionViewFlowLayout> collectionViewLayout() const { return m_layout; }
@@ -124,10 +125,7 @@ class UICollectionView : public UIScrollView {
     void contentOffsetDidChange() override;
 
   private:
-    struct VisibleCell {
-        NSIndexPath indexPath;
-        std::shared_ptr<UICollectionViewCell> cell;
-    };
+    using VisibleCell = UIVisibleCellList<UICollectionViewCell>::Entry;
     void loadIfNeeded();
     void updateVisibleCells();
     void recycle(const VisibleCell& visible);
@@ -141,7 +139,7 @@ class UICollectionView : public UIScrollView {
     bool m_updating = false;
     CGFloat m_laidOutWidth = -1;
     std::vector<std::vector<CGRect>> m_frames;
-    std::vector<VisibleCell> m_visibleCells;
+    UIVisibleCellList<UICollectionViewCell> m_visibleCells;
     bool m_allowsSelection = true;
     std::set<NSIndexPath> m_selected;
     std::optional<NSIndexPath> m_touchItem;

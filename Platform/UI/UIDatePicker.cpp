@@ -19,10 +19,12 @@ int daysInMonth(const Calendar& calendar, int year, int month) {
 
 } // namespace
 
+UIDatePicker::UIDatePicker() : m_date(Date::now()) {
+    setBackgroundColor(UIColor::whiteColor());
+}
+
 void UIDatePicker::initWithFrame(CGRect frame) {
     UIControl::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
-    m_date = Date::now();
     m_selectionBand = UIView::create();
     m_selectionBand->setBackgroundColor(UIColor::colorWithWhite(0.5, 0.12));
     m_selectionBand->setUserInteractionEnabled(false);

@@ -37,6 +37,7 @@ class UIDatePicker : public UIControl {
     static std::shared_ptr<UIDatePicker> create(CGRect frame = CGRectZero) {
         return make<UIDatePicker>(frame);
     }
+    UIDatePicker();
     void initWithFrame(CGRect frame) override;
 
     UIDatePickerMode datePickerMode() const { return m_mode; }

@@ -45,13 +45,32 @@ std::shared_ptr<UIBarButtonItem> cancelItem(std::weak_ptr<UIImagePickerControlle
                                             });
 }
 
+// One photo of the grid, filling its cell.
+class PhotoCell : public UICollectionViewCell {
+  public:
+    void initWithFrame(CGRect frame) override {
+        UICollectionViewCell::initWithFrame(frame);
+        photo = UIImageView::create();
+        photo->setContentMode(UIViewContentModeScaleAspectFill);
+        photo->setClipsToBounds(true);
+        contentView()->addSubview(photo);
+    }
+    void layoutSubviews() override {
+        UICollectionViewCell::layoutSubviews();
+        photo->setFrame(contentView()->bounds());
+    }
+    std::shared_ptr<UIImageView> photo;
+};
+
 // The album as a grid of its photos; a tap picks one.
 class PhotoLibraryScreen : public UIViewController,
                            public UICollectionViewDataSource,
                            public UICollectionViewDelegateFlowLayout {
   public:
-    explicit PhotoLibraryScreen(std::weak_ptr<UIImagePickerController> picker)
-        : m_picker(std::move(picker)) {}
+    explicit PhotoLibraryScreen(std::weak_ptr<UIImagePickerController> picker) : m_picker(std::move(picker)) {
+        // The grid starts below the navigation bar, so no photo hides under it.
+        setEdgesForExtendedLayout(UIRectEdgeNone);
+    }
 
     void viewDidLoad() override {
         setTitle(LibraryTitle);
@@ -60,27 +79,16 @@ class PhotoLibraryScreen : public UIViewController,
         auto root = view();
         root->setBackgroundColor(UIColor::whiteColor());
         auto layout = std::make_shared<UICollectionViewFlowLayout>();
-        CGFloat side = (root->bounds().size.width - GridSpacing * (GridColumns + 1)) / GridColumns;
-        layout->itemSize = CGSizeMake(side, side);
         layout->minimumInteritemSpacing = GridSpacing;
         layout->minimumLineSpacing = GridSpacing;
         layout->sectionInset = UIEdgeInsetsMake(GridSpacing, GridSpacing, GridSpacing, GridSpacing);
         grid = UICollectionView::create(root->bounds(), layout);
-        grid->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         grid->setBackgroundColor(UIColor::whiteColor());
-        grid->registerCellBuilder(PhotoCellIdentifier, []() {
-            auto cell = UICollectionViewCell::create();
-            auto image = UIImageView::create();
-            image->setContentMode(UIViewContentModeScaleAspectFill);
-            image->setClipsToBounds(true);
-            image->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-            image->setTag(1);
-            cell->contentView()->addSubview(image);
-            return cell;
-        });
+        grid->registerClass<PhotoCell>(PhotoCellIdentifier);
         grid->setDataSource(sharedAs<PhotoLibraryScreen>());
         grid->setDelegate(sharedAs<PhotoLibraryScreen>());
         root->addSubview(grid);
+        layoutGrid();
         if (m_paths.empty()) {
             auto label = UILabel::create(root->bounds());
             label->setText(EmptyLibraryText);
@@ -90,14 +98,27 @@ class PhotoLibraryScreen : public UIViewController,
         }
     }
 
+    void viewWillLayoutSubviews() override { layoutGrid(); }
+
+    // The grid fills the screen's view, four photos to a line.
+    void layoutGrid() {
+        CGRect bounds = view()->bounds();
+        CGFloat side =
+            std::max<CGFloat>(1, (bounds.size.width - GridSpacing * (GridColumns + 1)) / GridColumns);
+        if (grid->frame() == bounds && grid->collectionViewLayout()->itemSize == CGSizeMake(side, side))
+            return;
+        grid->collectionViewLayout()->itemSize = CGSizeMake(side, side);
+        grid->setFrame(bounds);
+        grid->reloadData();
+    }
+
     int numberOfItemsInSection(UICollectionView&, int) override { return static_cast<int>(m_paths.size()); }
 
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view,
                                                                  const NSIndexPath& indexPath) override {
         auto cell = view.dequeueReusableCellWithReuseIdentifier(PhotoCellIdentifier, indexPath);
-        cell->contentView()->subviews().front()->setFrame(cell->contentView()->bounds());
-        if (auto image = std::dynamic_pointer_cast<UIImageView>(cell->contentView()->viewWithTag(1)))
-            image->setImage(imageAt(static_cast<size_t>(indexPath.item())));
+        if (auto photoCell = std::dynamic_pointer_cast<PhotoCell>(cell))
+            photoCell->photo->setImage(imageAt(static_cast<size_t>(indexPath.item())));
         return cell;
     }
 
@@ -235,6 +256,18 @@ void UIImagePickerController::cancel() {
         delegate->imagePickerControllerDidCancel(*this);
     else
         dismissViewControllerAnimated(true);
+}
+
+void UIImagePickerController::viewWillAppear(bool animated) {
+    UINavigationController::viewWillAppear(animated);
+    if (auto delegate = this->delegate(); delegate && topViewController())
+        delegate->willShowViewController(*this, topViewController(), animated);
+}
+
+void UIImagePickerController::viewDidAppear(bool animated) {
+    UINavigationController::viewDidAppear(animated);
+    if (auto delegate = this->delegate(); delegate && topViewController())
+        delegate->didShowViewController(*this, topViewController(), animated);
 }
 
 std::shared_ptr<UICollectionView> UIImagePickerController::photoLibraryView() const {

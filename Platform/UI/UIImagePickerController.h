@@ -84,6 +84,11 @@ class UIImagePickerController : public UINavigationController {
     std::shared_ptr<UICollectionView> photoLibraryView() const;
     std::shared_ptr<UIButton> shutterButton() const;
 
+    // The navigation delegate hears that the picker's screen shows when the picker
+    // itself appears, as the platform tells it.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
   private:
     void showSource();
     UIImagePickerControllerSourceType m_sourceType = UIImagePickerControllerSourceTypePhotoLibrary;

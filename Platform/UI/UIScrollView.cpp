@@ -235,28 +235,21 @@ void UIScrollView::dragTo(CGPoint finger) {
 }
 
 void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
-    if (m_forwarding) {
-        if (auto outer = enclosingScrollView(*this))
-            outer->touchesEnded(touches, event);
-    }
-    for (auto& touch : touches)
-        m_fingers.erase(touch.get());
-    if (m_pinching) {
-        if (m_fingers.size() < 2)
-            endPinch();
-    } else if (m_dragging) {
-        endDrag(m_lastMove != CGPointZero);
-    }
-    if (m_fingers.empty()) {
-        m_tracking = false;
-        m_forwarding = false;
-    }
+    fingersLifted(touches, event, false);
 }
 
 void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
+    fingersLifted(touches, event, true);
+}
+
+void UIScrollView::fingersLifted(const UITouchSet& touches, UIEvent* event, bool cancelled) {
     if (m_forwarding) {
-        if (auto outer = enclosingScrollView(*this))
-            outer->touchesCancelled(touches, event);
+        if (auto outer = enclosingScrollView(*this)) {
+            if (cancelled)
+                outer->touchesCancelled(touches, event);
+            else
+                outer->touchesEnded(touches, event);
+        }
     }
     for (auto& touch : touches)
         m_fingers.erase(touch.get());
@@ -264,7 +257,8 @@ void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
         if (m_fingers.size() < 2)
             endPinch();
     } else if (m_dragging) {
-        endDrag(false);
+        // A cancelled touch settles where it is; a lifted finger that still moved flicks.
+        endDrag(!cancelled && m_lastMove != CGPointZero);
     }
     if (m_fingers.empty()) {
         m_tracking = false;

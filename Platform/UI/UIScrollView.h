@@ -167,6 +167,7 @@ class UIScrollView : public UIView {
     bool canScrollVertically() const;
     void dragTo(CGPoint fingerInWindow);
     void endDrag(bool fingerStillMoving);
+    void fingersLifted(const UITouchSet& touches, UIEvent* event, bool cancelled);
     CGPoint settledOffset(CGPoint offset) const;
     std::shared_ptr<UIView> zoomingView();
     void applyZoom(const std::shared_ptr<UIView>& view, CGFloat scale, CGPoint focusInView);

@@ -55,9 +55,12 @@ class UISearchBar::FieldDelegate : public UITextFieldDelegate {
     std::weak_ptr<UISearchBar> m_bar;
 };
 
+UISearchBar::UISearchBar() {
+    setBackgroundColor(UIColor::colorWithRed(201 / 255.0, 201 / 255.0, 206 / 255.0, 1));
+}
+
 void UISearchBar::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
-    setBackgroundColor(UIColor::colorWithRed(201 / 255.0, 201 / 255.0, 206 / 255.0, 1));
     m_field = UITextField::create();
     m_field->setBorderStyle(UITextBorderStyleRoundedRect);
     m_field->setBackgroundColor(UIColor::whiteColor());

@@ -45,6 +45,7 @@ class UISearchBar : public UIView {
     static constexpr const char* CancelTitle = "取消";
 
     static std::shared_ptr<UISearchBar> create(CGRect frame = CGRectZero) { return make<UISearchBar>(frame); }
+    UISearchBar();
     void initWithFrame(CGRect frame) override;
     ~UISearchBar() override;
 

@@ -6,6 +6,8 @@
 #include "Platform/UI/UITapGestureRecognizer.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <algorithm>
+
 std::shared_ptr<UISearchDisplayController>
 UISearchDisplayController::create(const std::shared_ptr<UISearchBar>& searchBar,
                                   const std::shared_ptr<UIViewController>& contents) {
@@ -27,10 +29,7 @@ UISearchDisplayController::~UISearchDisplayController() {
 std::shared_ptr<UITableView> UISearchDisplayController::searchResultsTableView() {
     if (m_resultsTable)
         return m_resultsTable;
-    CGRect frame = CGRectZero;
-    if (auto contents = m_contents.lock())
-        frame = contents->view()->bounds();
-    m_resultsTable = UITableView::create(frame, UITableViewStylePlain);
+    m_resultsTable = UITableView::create(areaBelowSearchBar(), UITableViewStylePlain);
     m_resultsTable->setDataSource(m_resultsDataSource);
     m_resultsTable->setDelegate(m_resultsDelegate);
     if (auto delegate = m_delegate.lock())
@@ -74,7 +73,7 @@ void UISearchDisplayController::setActive(bool active, bool) {
                 });
                 m_dimmingView->addGestureRecognizer(tap);
             }
-            m_dimmingView->setFrame(contents->view()->bounds());
+            m_dimmingView->setFrame(areaBelowSearchBar());
             contents->view()->addSubview(m_dimmingView);
         }
         if (m_searchBar && !m_searchBar->isEditing())
@@ -98,6 +97,20 @@ void UISearchDisplayController::setActive(bool active, bool) {
     m_active = false;
     if (auto delegate = m_delegate.lock())
         delegate->searchDisplayControllerDidEndSearch(*this);
+}
+
+CGRect UISearchDisplayController::areaBelowSearchBar() const {
+    auto contents = m_contents.lock();
+    if (!contents)
+        return CGRectZero;
+    auto view = contents->view();
+    CGRect area = view->bounds();
+    if (m_searchBar && m_searchBar->isDescendantOfView(view.get())) {
+        CGRect bar = m_searchBar->convertRectToView(m_searchBar->bounds(), view);
+        CGFloat top = std::clamp(bar.maxY(), area.minY(), area.maxY());
+        area = CGRectMake(area.origin.x, top, area.size.width, area.maxY() - top);
+    }
+    return area;
 }
 
 void UISearchDisplayController::searchBarDidBeginEditing() {

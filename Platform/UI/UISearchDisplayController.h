@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Graphics/CGGeometry.h"
+
 #include <memory>
 #include <string>
 
@@ -46,7 +48,9 @@ class UISearchDisplayDelegate {
 // shouldReloadTableForSearchString (the results table reloads on yes); a non-empty text
 // shows the results table over the contents (will-show, did-show; the first time the
 // table is made, did-load first), an empty one hides it again (will-hide, did-hide).
-// The bar's cancel button, a tap on the dimming view or setActive(false) end the
+// The results table and the dimming view cover the contents below the bar when the bar
+// lies in them, else the whole contents. The bar's cancel button, a tap on the dimming
+// view or setActive(false) end the
 // search: will-end, the results table hides, the dimming goes, the bar's text empties
 // and it resigns, did-end. The results table's data source and delegate are the
 // controller's results data source and delegate. Main thread only.
@@ -81,6 +85,9 @@ class UISearchDisplayController : public std::enable_shared_from_this<UISearchDi
     void searchTextDidChange();
     void searchBarCancelled();
     void showResults();
+    // The contents' area under the bar, when the bar lies in the contents (in a table's
+    // header): the results and the dimming leave the bar free.
+    CGRect areaBelowSearchBar() const;
     void hideResults();
 
     std::shared_ptr<UISearchBar> m_searchBar;

@@ -54,8 +54,7 @@ std::shared_ptr<UITableView> UITableView::create(CGRect frame, UITableViewStyle 
     return table;
 }
 
-void UITableView::initWithFrame(CGRect frame) {
-    UIScrollView::initWithFrame(frame);
+UITableView::UITableView() {
     setAlwaysBounceVertical(true);
     setBackgroundColor(UIColor::whiteColor());
 }
@@ -314,18 +313,18 @@ void UITableView::configureCell(const std::shared_ptr<UITableViewCell>& cell, co
         cell->setEditing(m_editing, false);
 }
 
-void UITableView::recycle(VisibleCell& visible) {
+void UITableView::recycle(const VisibleCell& visible) {
     auto cell = visible.cell;
-    cell->removeFromSuperview();
+    // The cell waits hidden in the table rather than leaving it: a finger that went down
+    // on it keeps reaching the table through it while it drags the rows.
+    cell->setHidden(true);
     if (auto delegate = tableDelegate())
         delegate->didEndDisplayingCell(*this, cell, visible.indexPath);
     m_reuseQueue.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void UITableView::recycleAllCells() {
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& visible : cells)
+    for (auto& visible : m_visibleCells.removeAll())
         recycle(visible);
 }
 
@@ -351,23 +350,15 @@ void UITableView::updateVisibleCells() {
     }
     // Rows that went out of sight give their cells back first, so the new rows can
     // reuse them.
-    std::vector<VisibleCell> kept;
-    std::vector<VisibleCell> leaving;
-    for (auto& entry : m_visibleCells) {
-        if (std::binary_search(needed.begin(), needed.end(), entry.indexPath))
-            kept.push_back(entry);
-        else
-            leaving.push_back(entry);
-    }
-    m_visibleCells = kept;
+    auto leaving = m_visibleCells.removeIf([&](VisibleCell& entry) {
+        return !std::binary_search(needed.begin(), needed.end(), entry.indexPath);
+    });
     for (auto& entry : leaving)
         recycle(entry);
     auto source = dataSource();
     auto delegate = tableDelegate();
     for (auto& path : needed) {
-        bool shown = std::any_of(m_visibleCells.begin(), m_visibleCells.end(),
-                                 [&](const VisibleCell& entry) { return entry.indexPath == path; });
-        if (shown || !source)
+        if (m_visibleCells.contains(path) || !source)
             continue;
         auto cell = source->cellForRowAtIndexPath(*this, path);
         if (!cell) {
@@ -376,14 +367,15 @@ void UITableView::updateVisibleCells() {
             cell = UITableViewCell::create();
         }
         configureCell(cell, path);
-        insertSubview(cell, m_backgroundView ? 1 : 0);
-        m_visibleCells.push_back({path, cell});
+        cell->setHidden(false);
+        if (cell->superview().get() != this)
+            insertSubview(cell, m_backgroundView ? 1 : 0);
+        m_visibleCells.add(path, cell);
         if (delegate)
             delegate->willDisplayCell(*this, cell, path);
         cell->layoutIfNeeded();
     }
-    std::sort(m_visibleCells.begin(), m_visibleCells.end(),
-              [](const VisibleCell& a, const VisibleCell& b) { return a.indexPath < b.indexPath; });
+    m_visibleCells.sortByIndexPath();
     placeSectionViews();
     if (m_indexView) {
         UIEdgeInsets inset = contentInset();
@@ -520,14 +512,9 @@ void UITableView::contentOffsetDidChange() {
 
 void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
     loadIfNeeded();
-    auto cells = m_visibleCells;
-    m_visibleCells.clear();
-    for (auto& visible : cells) {
-        if (contains(sections, visible.indexPath.section))
-            recycle(visible);
-        else
-            m_visibleCells.push_back(visible);
-    }
+    for (auto& visible : m_visibleCells.removeIf(
+             [&](VisibleCell& entry) { return contains(sections, entry.indexPath.section); }))
+        recycle(visible);
     for (int section : sections) {
         for (auto* views : {&m_headerViews, &m_footerViews}) {
             auto it = views->find(section);
@@ -546,14 +533,10 @@ void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRo
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
     loadIfNeeded();
-    auto cells = m_visibleCells;
-    m_visibleCells.clear();
-    for (auto& visible : cells) {
-        if (std::find(indexPaths.begin(), indexPaths.end(), visible.indexPath) != indexPaths.end())
-            recycle(visible);
-        else
-            m_visibleCells.push_back(visible);
-    }
+    for (auto& visible : m_visibleCells.removeIf([&](VisibleCell& entry) {
+             return std::find(indexPaths.begin(), indexPaths.end(), entry.indexPath) != indexPaths.end();
+         }))
+        recycle(visible);
     if (m_updateDepth == 0)
         endUpdates();
 }
@@ -687,19 +670,15 @@ void UITableView::applyUpdate(const Update& update) {
         return NSIndexPath::indexPathForRow(*row, *section);
     };
     m_sections = std::move(after);
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& visible : cells) {
-        auto moved = mapPath(visible.indexPath);
-        if (moved) {
-            visible.indexPath = *moved;
-            m_visibleCells.push_back(visible);
-        } else {
-            recycle(visible);
-        }
-    }
-    std::sort(m_visibleCells.begin(), m_visibleCells.end(),
-              [](const VisibleCell& a, const VisibleCell& b) { return a.indexPath < b.indexPath; });
+    auto gone = m_visibleCells.removeIf([&](VisibleCell& entry) {
+        auto moved = mapPath(entry.indexPath);
+        if (moved)
+            entry.indexPath = *moved;
+        return !moved;
+    });
+    for (auto& visible : gone)
+        recycle(visible);
+    m_visibleCells.sortByIndexPath();
     std::set<NSIndexPath> selected;
     for (auto& path : m_selectedRows)
         if (auto moved = mapPath(path))
@@ -785,34 +764,22 @@ std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const {
-    for (auto& visible : m_visibleCells)
-        if (visible.cell.get() == &cell)
-            return visible.indexPath;
-    return std::nullopt;
+    return m_visibleCells.indexPathOf(cell);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
     updateVisibleCells();
-    for (auto& visible : m_visibleCells)
-        if (visible.indexPath == indexPath)
-            return visible.cell;
-    return nullptr;
+    return m_visibleCells.cellAt(indexPath);
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
     updateVisibleCells();
-    std::vector<std::shared_ptr<UITableViewCell>> cells;
-    for (auto& visible : m_visibleCells)
-        cells.push_back(visible.cell);
-    return cells;
+    return m_visibleCells.cells();
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
     updateVisibleCells();
-    std::vector<NSIndexPath> paths;
-    for (auto& visible : m_visibleCells)
-        paths.push_back(visible.indexPath);
-    return paths;
+    return m_visibleCells.indexPaths();
 }
 
 std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {

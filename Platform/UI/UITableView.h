@@ -4,6 +4,7 @@
 #include "Platform/UI/UIReusableViewQueue.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableViewCell.h"
+#include "Platform/UI/UIVisibleCellList.h"
 
 #include <functional>
 #include <memory>
@@ -180,7 +181,7 @@ class UITableView : public UIScrollView {
                                                UITableViewStyle style = UITableViewStylePlain);
     // For subclasses and layout builders: sets the style right after make().
     void initWithStyle(UITableViewStyle style);
-    void initWithFrame(CGRect frame) override;
+    UITableView();
     ~UITableView() override;
 
     UITableViewStyle style() const { return m_style; }
@@ -327,10 +328,7 @@ class UITableView : public UIScrollView {
         // Sections whose rows are asked again, whatever their count.
         std::vector<int> reloadedSections;
     };
-    struct VisibleCell {
-        NSIndexPath indexPath;
-        std::shared_ptr<UITableViewCell> cell;
-    };
+    using VisibleCell = UIVisibleCellList<UITableViewCell>::Entry;
 
     void loadIfNeeded();
     std::vector<Section> querySections();
@@ -338,7 +336,7 @@ class UITableView : public UIScrollView {
     void updateVisibleCells();
     void placeSectionViews();
     void recycleAllCells();
-    void recycle(VisibleCell& visible);
+    void recycle(const VisibleCell& visible);
     void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& indexPath);
     std::shared_ptr<UIView> makeSectionView(int section, bool header);
     void applyUpdate(const Update& update);
@@ -366,7 +364,7 @@ class UITableView : public UIScrollView {
     bool m_loaded = false;
     bool m_needsReload = true;
     std::vector<Section> m_sections;
-    std::vector<VisibleCell> m_visibleCells;
+    UIVisibleCellList<UITableViewCell> m_visibleCells;
     std::map<int, std::shared_ptr<UIView>> m_headerViews;
     std::map<int, std::shared_ptr<UIView>> m_footerViews;
     std::shared_ptr<UITableViewIndex> m_indexView;

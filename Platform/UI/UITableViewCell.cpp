@@ -96,9 +96,12 @@ class AccessoryGlyph : public UIView {
 
 } // namespace
 
+UITableViewCell::UITableViewCell() {
+    setBackgroundColor(UIColor::whiteColor());
+}
+
 void UITableViewCell::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
     m_contentView = UIView::create(bounds());
     m_contentView->setBackgroundColor(std::nullopt);
     addSubview(m_contentView);

@@ -65,6 +65,8 @@ class UITableViewCell : public UIView {
                                                    std::string reuseIdentifier = {}) {
         return makeCell<UITableViewCell>(style, std::move(reuseIdentifier));
     }
+    UITableViewCell();
+    // Builds the content view and the separator; a cell made without make() has none.
     void initWithFrame(CGRect frame) override;
     // Called by makeCell after initWithFrame; subclasses that override it call the base
     // first.

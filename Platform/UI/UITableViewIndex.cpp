@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-void UITableViewIndex::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
+UITableViewIndex::UITableViewIndex() {
     setBackgroundColor(std::nullopt);
 }
 

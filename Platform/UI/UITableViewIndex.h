@@ -16,7 +16,7 @@ class UITableViewIndex : public UIView {
   public:
     static constexpr CGFloat Width = 15;
 
-    void initWithFrame(CGRect frame) override;
+    UITableViewIndex();
 
     const std::vector<std::string>& titles() const { return m_titles; }
     void setTitles(std::vector<std::string> titles);

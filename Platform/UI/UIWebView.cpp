@@ -224,9 +224,12 @@ class UIWebView::Loader : public URLConnectionDelegate,
     Value::Bytes m_body;
 };
 
+UIWebView::UIWebView() {
+    setBackgroundColor(UIColor::whiteColor());
+}
+
 void UIWebView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
     m_scrollView = UIScrollView::create(bounds());
     m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     m_scrollView->setAlwaysBounceVertical(true);

@@ -48,6 +48,7 @@ class UIWebViewDelegate {
 class UIWebView : public UIView {
   public:
     static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero) { return make<UIWebView>(frame); }
+    UIWebView();
     void initWithFrame(CGRect frame) override;
     ~UIWebView() override;
 
