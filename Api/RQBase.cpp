@@ -162,6 +162,16 @@ void RQBase::cacheUnderPathWith(const Value& value) {
         ResponseCache::urlPath(requestUrlStr) + ResponseCache::percentEncode(textOf(value));
 }
 
+void RQBase::prepareHistory(std::string_view path, const Value& keyword, const std::string& field) {
+    requestUrlStr = apiURL(path);
+    isNeedCatheHistory = true;
+    if (!keyword.isNull()) {
+        setValue(keyword, field);
+        cacheUnderPathWith(keyword);
+    }
+    successHudInfo = "";
+}
+
 void RQBase::prepare() {
     request->setURL(requestUrlStr);
     if (sendsAppstoreHeader())

@@ -81,6 +81,9 @@ class RQBase : public OVHTTPRequestDelegate,
     // Caches the answer under the URL's path followed by the value, percent-encoded so
     // that no value can name another folder.
     void cacheUnderPathWith(const Value& value);
+    // A quiet, cached history list at `path`, searched by an optional keyword that goes
+    // out as `field` and also names the cache file.
+    void prepareHistory(std::string_view path, const Value& keyword, const std::string& field);
 
     // The subclass hooks.
     virtual void prepare();

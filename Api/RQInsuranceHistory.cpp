@@ -3,13 +3,7 @@
 #include "Util/NSObject+PWKeyValue.h"
 
 void RQInsuranceHistory::prepare() {
-    requestUrlStr = apiURL("insurance/history");
-    isNeedCatheHistory = true;
-    if (!mark.isNull()) {
-        setValue(mark, "mark");
-        cacheUnderPathWith(mark);
-    }
-    successHudInfo = "";
+    prepareHistory("insurance/history", mark, "mark");
     RQBase::prepare();
 }
 

@@ -41,13 +41,7 @@ std::optional<RQMaintenanceHistory::StatusColor> RQMaintenanceHistory::statusCol
 }
 
 void RQMaintenanceHistory::prepare() {
-    requestUrlStr = apiURL("maintenance/history");
-    isNeedCatheHistory = true;
-    if (!mark.isNull()) {
-        setValue(mark, "mark");
-        cacheUnderPathWith(mark);
-    }
-    successHudInfo = "";
+    prepareHistory("maintenance/history", mark, "mark");
     RQBase::prepare();
 }
 

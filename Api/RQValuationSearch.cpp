@@ -32,12 +32,7 @@ void RQValuationSearch::prepare() {
         setValue(modelId, "modelId");
         successHudInfo = "查询成功";
     } else if (requestType == 1) {
-        requestUrlStr = apiURL("valuation/history");
-        if (!mark.isNull()) {
-            setValue(mark, "modelName");
-            cacheUnderPathWith(mark);
-        }
-        successHudInfo = "";
+        prepareHistory("valuation/history", mark, "modelName");
     }
     RQBase::prepare();
 }

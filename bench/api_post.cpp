@@ -52,6 +52,34 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// One easy handle that posts the page request again and again on one connection.
+class BarePost {
+  public:
+    explicit BarePost(const World& w)
+        : m_url(w.server->baseURL() + "/api/recharge/history"), m_body("page=1&token=" + w.token),
+          m_easy(curl_easy_init()) {
+        curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_body.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_reply);
+    }
+    ~BarePost() { curl_easy_cleanup(m_easy); }
+    BarePost(const BarePost&) = delete;
+    BarePost& operator=(const BarePost&) = delete;
+
+    // The answer's body, or nothing when the transfer failed.
+    const std::string* perform() {
+        m_reply.clear();
+        return curl_easy_perform(m_easy) == CURLE_OK && !m_reply.empty() ? &m_reply : nullptr;
+    }
+
+  private:
+    std::string m_url;
+    std::string m_body;
+    std::string m_reply;
+    CURL* m_easy;
+};
+
 void BM_PostThroughRQBase(benchmark::State& state) {
     auto& w = world();
     for (auto _ : state) {
@@ -69,42 +97,24 @@ void BM_PostThroughRQBase(benchmark::State& state) {
 }
 
 void BM_PostWithBareCurl(benchmark::State& state) {
-    auto& w = world();
-    std::string url = w.server->baseURL() + "/api/recharge/history";
-    std::string body = "page=1&token=" + w.token;
-    CURL* easy = curl_easy_init();
-    std::string reply;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    BarePost post(world());
     for (auto _ : state) {
-        reply.clear();
-        if (curl_easy_perform(easy) != CURLE_OK || reply.empty())
+        const std::string* reply = post.perform();
+        if (!reply)
             state.SkipWithError("the transfer failed");
-        benchmark::DoNotOptimize(reply.size());
+        benchmark::DoNotOptimize(reply);
     }
-    curl_easy_cleanup(easy);
 }
 
 // Where the difference goes: the same transfer with the answer decoded as JSON, and the
 // same POST through the HTTP exchange alone (run loop and multi interface, no envelope).
 void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
-    auto& w = world();
-    std::string url = w.server->baseURL() + "/api/recharge/history";
-    std::string body = "page=1&token=" + w.token;
-    CURL* easy = curl_easy_init();
-    std::string reply;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+    BarePost post(world());
     for (auto _ : state) {
-        reply.clear();
-        if (curl_easy_perform(easy) != CURLE_OK || !Value::parse(reply))
+        const std::string* reply = post.perform();
+        if (!reply || !Value::parse(*reply))
             state.SkipWithError("the transfer failed");
     }
-    curl_easy_cleanup(easy);
 }
 
 class Finish : public OVHTTPRequestDelegate {
