@@ -189,10 +189,14 @@ void OVHTTPRequest::buildup() {
     std::string boundary = boundaryText;
 
     // A header an earlier build set (and nobody changed since) does not belong to this one.
-    for (const auto& [field, value] : m_builtHeaders)
-        if (m_request.valueForHTTPHeaderField(field) == value)
+    // (No structured binding here: clang 14, which builds the fuzz targets, cannot
+    // capture one in a lambda.)
+    for (const auto& built : m_builtHeaders) {
+        const auto& field = built.first;
+        if (m_request.valueForHTTPHeaderField(field) == built.second)
             std::erase_if(m_request.headerFields,
                           [&](const auto& header) { return sameHeaderName(header.first, field); });
+    }
     m_builtHeaders.clear();
 
     if (!m_postMethod) {

@@ -329,6 +329,21 @@ TEST_F(RQBaseTest, CacheFileNamesCannotLeaveTheCachesFolder) {
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), R"({"code":0,"data":{"list":[{"status":4}]}})");
 }
 
+TEST_F(RQBaseTest, ACachedAnswerReplaysIntoAFreshRequest) {
+    logIn();
+    auto first = std::make_shared<RQMaintenanceHistory>();
+    ASSERT_TRUE(start(first).completed);
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 10));
+
+    auto replay = std::make_shared<RQMaintenanceHistory>();
+    replay->prepare();
+    ASSERT_TRUE(replay->getCache());
+    EXPECT_EQ(replay->dataBackType, 1);
+    EXPECT_EQ(replay->list.size(), first->list.size());
+    replay->clearCache();
+    EXPECT_FALSE(replay->getCache());
+}
+
 TEST_F(RQBaseTest, SharedBalanceRunsOneRefreshAtATimeAndCallsEveryCallerOnce) {
     logIn();
     server->failNext("user/loginByToken",
