@@ -30,13 +30,13 @@ std::optional<std::string> RQMaintenanceHistory::statusImage() const {
     return std::nullopt;
 }
 
-std::optional<RQMaintenanceHistory::StatusColor> RQMaintenanceHistory::statusColor() const {
+std::optional<UIColor> RQMaintenanceHistory::statusColor() const {
     if (status == -1)
-        return StatusColor::LightGray;
+        return UIColor::lightGrayColor();
     if (status == 0 || inProgress(status))
-        return StatusColor::Red;
+        return UIColor::redColor();
     if (status == 4)
-        return StatusColor::Green;
+        return UIColor::greenColor();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Api/RQBase.h"
+#include "Platform/Graphics/UIColor.h"
 
 #include <memory>
 #include <optional>
@@ -37,11 +38,9 @@ class RQMaintenanceHistory : public RQBase {
     Rows waitPayObjects;
     Rows inQueryObjects;
 
-    enum class StatusColor { LightGray, Red, Green };
-
     std::optional<std::string> statusString() const;
     std::optional<std::string> statusImage() const;
-    std::optional<StatusColor> statusColor() const;
+    std::optional<UIColor> statusColor() const;
 
     void prepare() override;
     void parse(const Value& data) override;

@@ -70,16 +70,18 @@ TEST(RequestModelTest, MaintenanceListIsSplitByState) {
 }
 
 TEST(RequestModelTest, OrderStateTable) {
-    using Color = RQMaintenanceHistory::StatusColor;
     struct Case {
         int32_t status;
         std::optional<std::string> text;
         std::optional<std::string> image;
-        std::optional<Color> color;
+        std::optional<UIColor> color;
     } cases[] = {
-        {-1, "查询失败", "icon_state_err", Color::LightGray}, {0, "待付款", "icon_state_ing", Color::Red},
-        {1, "查询中", "icon_state_ing", Color::Red},          {3, "查询中", "icon_state_ing", Color::Red},
-        {4, "查询成功", "icon_state_ok", Color::Green},       {7, std::nullopt, std::nullopt, std::nullopt},
+        {-1, "查询失败", "icon_state_err", UIColor::lightGrayColor()},
+        {0, "待付款", "icon_state_ing", UIColor::redColor()},
+        {1, "查询中", "icon_state_ing", UIColor::redColor()},
+        {3, "查询中", "icon_state_ing", UIColor::redColor()},
+        {4, "查询成功", "icon_state_ok", UIColor::greenColor()},
+        {7, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
