@@ -8,6 +8,7 @@
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/HTTPCookieStorage.h"
+#include "Platform/Net/URLEncoding.h"
 #include "Platform/UI/UIApplication.h"
 
 #include <filesystem>
@@ -149,7 +150,9 @@ void RQBase::setImage(const std::shared_ptr<UIImage>& image, const std::string& 
 }
 
 void RQBase::setGetValue(const Value& value, const std::string& field) {
-    std::string pair = field + "=" + textOf(value);
+    // Encoded like every other query pair, so a "&" or "=" typed by the user stays
+    // part of the value instead of adding fields of its own.
+    std::string pair = formURLEncode(field) + "=" + formURLEncode(textOf(value));
     if (requestUrlStr.find(pair) != std::string::npos)
         return;
     if (requestUrlStr.find('?') == std::string::npos)

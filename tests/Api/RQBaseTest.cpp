@@ -391,6 +391,8 @@ TEST_F(RQBaseTest, SetGetValueAddsAPairOnce) {
     request.setGetValue("1", "type");
     request.setGetValue(Value(), "phoneNo");
     EXPECT_EQ(request.requestUrlStr, "http://h/api/capctha/getCapctha?&type=1&phoneNo=");
+    request.setGetValue("1&type=2", "name");
+    EXPECT_EQ(request.requestUrlStr, "http://h/api/capctha/getCapctha?&type=1&phoneNo=&name=1%26type%3D2");
 }
 
 } // namespace
