@@ -1,5 +1,7 @@
 #include "Api/ResponseCache.h"
 
+#include "Platform/Net/URLEncoding.h"
+
 #include "Platform/Core/WorkerQueue.h"
 
 #include <atomic>
@@ -7,21 +9,8 @@
 #include <system_error>
 
 std::string ResponseCache::percentEncode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    return out;
+    // The same unreserved set as form encoding: letters, digits and "-._~" stay.
+    return formURLEncode(text);
 }
 
 std::string ResponseCache::urlPath(std::string_view url) {
