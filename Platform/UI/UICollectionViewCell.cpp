@@ -14,13 +14,7 @@ void UICollectionViewCell::prepareForReuse() {
 }
 
 void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView) {
-        insertSubview(m_backgroundView, 0);
-        m_backgroundView->setFrame(bounds());
-    }
+    replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {

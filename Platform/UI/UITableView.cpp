@@ -139,13 +139,7 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
 }
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> view) {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView) {
-        insertSubview(m_backgroundView, 0);
-        m_backgroundView->setFrame(bounds());
-    }
+    replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UITableView::setSectionIndexColor(std::optional<UIColor> color) {

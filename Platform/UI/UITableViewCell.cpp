@@ -211,11 +211,7 @@ void UITableViewCell::setHighlighted(bool highlighted, bool) {
 }
 
 void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceBackgroundSubview(m_backgroundView, std::move(view));
     setNeedsLayout();
 }
 

@@ -202,6 +202,16 @@ void UIView::addSubview(const std::shared_ptr<UIView>& view) {
     attachSubview(view, m_subviews.size());
 }
 
+void UIView::replaceBackgroundSubview(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view) {
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot) {
+        insertSubview(slot, 0);
+        slot->setFrame(bounds());
+    }
+}
+
 void UIView::insertSubview(const std::shared_ptr<UIView>& view, size_t index) {
     attachSubview(view, index);
 }

@@ -256,6 +256,9 @@ class UIView : public UIResponder {
 
   protected:
     void setNeedsLayoutOfSuperview();
+    // Swaps the view held in `slot` for `view`, placed behind every other subview and
+    // filling the bounds: the background views of lists and cells.
+    void replaceBackgroundSubview(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view);
 
   private:
     friend class UIViewController;
