@@ -1,9 +1,13 @@
-# Each source folder is one library made of the .cpp files directly inside it.
-# A folder that has no sources yet becomes an interface library, so the layers
-# can be wired before they are filled.
+# Each library is made of the .cpp files directly inside its source folders (one, or
+# several that form one layer). A library that has no sources yet becomes an
+# interface library, so the layers can be wired before they are filled.
 function(korvane_add_library name dir)
     cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    set(sources "")
+    foreach(folder IN ITEMS ${dir} ${ARG_UNPARSED_ARGUMENTS})
+        file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+        list(APPEND sources ${folder_sources})
+    endforeach()
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "/${excluded}$")
     endforeach()
