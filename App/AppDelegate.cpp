@@ -74,6 +74,15 @@ void AppDelegate::loginOut() {
     // log-in screen logs in again when it finds a stored token. The stored user goes
     // first, so that this way back never starts an automatic log-in.
     User::loginOut();
-    if (auto navigation = navi())
-        navigation->popToRootViewControllerAnimated(true);
+    auto navigation = navi();
+    if (!navigation)
+        return;
+    navigation->popToRootViewControllerAnimated(true);
+    // When the log-in screen is already showing (a failed or expired automatic log-in)
+    // it does not appear again, and its password field still holds the stand-in text
+    // of the automatic log-in, which a press of the log-in button would send. The
+    // logged-out fields keep the number and nothing else.
+    auto stack = navigation->viewControllers();
+    if (auto login = stack.empty() ? nullptr : std::dynamic_pointer_cast<LoginVC>(stack.front()))
+        login->clearUIData();
 }
