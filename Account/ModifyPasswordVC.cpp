@@ -15,19 +15,19 @@ UINibRegistration modifyPasswordLayout("ModifyPasswordVC", [](UINibContext& cont
     auto root = UIView::create(CGRectMake(0, 0, 320, 568));
     UIColor placeholder(80 / 255.0, 80 / 255.0, 80 / 255.0);
 
-    auto oldPassword = AccountFormLayout::addField(*root, CGRectMake(15, 84, 290, 44),
+    auto oldPassword = AccountFormLayout::addField(*root, CGRectMake(15, 20, 290, 44),
                                                    UIImage::imageNamed("register_lock"), false);
     oldPassword->setSecureTextEntry(true);
     AccountFormLayout::setPlaceholder(*oldPassword, "原密码", placeholder, 15);
     owner->theOldpwdF = context.outlet("theOldpwdF", oldPassword);
 
-    auto newPassword = AccountFormLayout::addField(*root, CGRectMake(15, 140, 290, 44),
+    auto newPassword = AccountFormLayout::addField(*root, CGRectMake(15, 76, 290, 44),
                                                    UIImage::imageNamed("register_lock"), false);
     newPassword->setSecureTextEntry(true);
     AccountFormLayout::setPlaceholder(*newPassword, "新密码（不少于6位）", placeholder, 15);
     owner->theNewPwdF = context.outlet("theNewPwdF", newPassword);
 
-    auto confirm = AccountFormLayout::addActionButton(*root, CGRectMake(15, 212, 290, 44), "确认修改", false);
+    auto confirm = AccountFormLayout::addActionButton(*root, CGRectMake(15, 144, 290, 44), "确认修改", false);
     confirm->addTarget(owner, &ModifyPasswordVC::changePwd, UIControlEventTouchUpInside);
     context.outlet("confirmBtn", confirm);
 

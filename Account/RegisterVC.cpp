@@ -22,23 +22,23 @@ UINibRegistration registerLayout("RegisterVC", [](UINibContext& context) {
     auto owner = context.ownerAs<RegisterVC>();
     auto root = UIView::create(CGRectMake(0, 0, 320, 568));
 
-    auto phone = AccountFormLayout::addField(*root, CGRectMake(15, 84, 290, 44),
+    auto phone = AccountFormLayout::addField(*root, CGRectMake(15, 20, 290, 44),
                                              UIImage::imageNamed("register_phone"), false);
     phone->setKeyboardType(UIKeyboardTypeNumberPad);
     phone->addTarget(owner, &RegisterVC::phoneFEditingChanged, UIControlEventEditingChanged);
     owner->phoneF = context.outlet("phoneF", phone);
 
-    auto password = AccountFormLayout::addField(*root, CGRectMake(15, 140, 290, 44),
+    auto password = AccountFormLayout::addField(*root, CGRectMake(15, 76, 290, 44),
                                                 UIImage::imageNamed("register_lock"), false);
     password->setSecureTextEntry(true);
     owner->passwordF = context.outlet("passwordF", password);
 
-    auto code = AccountFormLayout::addField(*root, CGRectMake(15, 196, 180, 44),
+    auto code = AccountFormLayout::addField(*root, CGRectMake(15, 132, 180, 44),
                                             UIImage::imageNamed("register_code"), false);
     code->setKeyboardType(UIKeyboardTypeNumberPad);
     owner->codeF = context.outlet("codeF", code);
 
-    auto codeButton = VerificationCodeButton::create(CGRectMake(205, 196, 100, 44));
+    auto codeButton = VerificationCodeButton::create(CGRectMake(205, 132, 100, 44));
     codeButton->setTitle(VerificationCodeButton::IdleTitle, UIControlStateNormal);
     codeButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     codeButton->setBackgroundColor(UIColor(250 / 255.0, 150 / 255.0, 30 / 255.0));
@@ -48,7 +48,7 @@ UINibRegistration registerLayout("RegisterVC", [](UINibContext& context) {
     root->addSubview(codeButton);
     owner->capcthaBtn = context.outlet("capcthaBtn", codeButton);
 
-    auto action = AccountFormLayout::addActionButton(*root, CGRectMake(15, 268, 290, 44), "立即注册", false);
+    auto action = AccountFormLayout::addActionButton(*root, CGRectMake(15, 200, 290, 44), "立即注册", false);
     action->addTarget(owner, &RegisterVC::registerNow, UIControlEventTouchUpInside);
     owner->actionBtn = context.outlet("actionBtn", action);
 
