@@ -160,11 +160,13 @@ void UIView::notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
         child->notifyWindowChange(oldWindow, newWindow, before);
 }
 
-void UIView::attachSubview(const std::shared_ptr<UIView>& view, size_t index) {
+void UIView::attachSubview(const std::shared_ptr<UIView>& viewArgument, size_t index) {
+    // NOTE: The argument may be a reference into a list this call edits (a caller can
+    // pass subviews()[i]), so everything below works on a copy that keeps the view alive.
+    const std::shared_ptr<UIView> view = viewArgument;
     if (!view || view.get() == this)
         return;
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
-    auto keep = view;
     auto oldWindow = view->window();
     auto newWindow = window();
     bool sameParent = view->superview() == self;
@@ -251,7 +253,8 @@ void UIView::removeFromSuperview() {
     parent->setNeedsLayout();
 }
 
-void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& viewArgument) {
+    const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
         return;
@@ -259,7 +262,8 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
     m_subviews.push_back(view);
 }
 
-void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& viewArgument) {
+    const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
         return;
