@@ -1,6 +1,7 @@
 #include "Platform/UI/UIView.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/ScopedRestore.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/NSLayoutConstraint.h"
@@ -59,10 +60,16 @@ void runAnimation(double duration, double delay, const UIView::Animations& anima
         duration = 0;
         delay = 0;
     }
-    animationStack().push_back({duration});
-    if (animations)
-        animations();
-    animationStack().pop_back();
+    {
+        // The block may throw (a table update that fails its check does): the frame
+        // is popped all the same.
+        struct AnimationFrame {
+            explicit AnimationFrame(double duration) { animationStack().push_back({duration}); }
+            ~AnimationFrame() { animationStack().pop_back(); }
+        } frame(duration);
+        if (animations)
+            animations();
+    }
     finishLater(delay + duration, std::move(completion));
 }
 
@@ -455,14 +462,13 @@ void UIView::layoutIfNeeded() {
     auto self = shared_from_this();
     if (m_needsLayout && !m_inLayout) {
         m_needsLayout = false;
-        m_inLayout = true;
+        ScopedRestore inLayout(m_inLayout, true);
         auto controller = m_viewController.lock();
         if (controller)
             controller->viewWillLayoutSubviews();
         layoutSubviews();
         if (controller)
             controller->viewDidLayoutSubviews();
-        m_inLayout = false;
     }
     auto children = m_subviews;
     for (auto& child : children)
@@ -784,11 +790,9 @@ void UIView::transitionFromView(const std::shared_ptr<UIView>& from, const std::
 }
 
 void UIView::performWithoutAnimation(const Animations& actions) {
-    bool previous = animationsEnabled();
-    animationsEnabled() = false;
+    ScopedRestore disabled(animationsEnabled(), false);
     if (actions)
         actions();
-    animationsEnabled() = previous;
 }
 
 void UIView::setAnimationsEnabled(bool enabled) {

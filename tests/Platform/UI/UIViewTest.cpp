@@ -125,6 +125,40 @@ TEST_F(UIViewTest, ReorderingWithAnElementOfTheSameListKeepsItAlive) {
     }
 }
 
+// A block that throws inside one of the toolkit's process-wide states (no
+// animations, inside an animation block, inside a layout, forcing a resign) must
+// leave that state as it was.
+TEST_F(UIViewTest, AThrowInsideAScopedStateLeavesItAsItWas) {
+    struct Boom {};
+    EXPECT_THROW(UIView::performWithoutAnimation([] { throw Boom{}; }), Boom);
+    EXPECT_TRUE(UIView::areAnimationsEnabled());
+
+    EXPECT_THROW(UIView::animateWithDuration(0.3, [] { throw Boom{}; }), Boom);
+    EXPECT_FALSE(UIView::isInsideAnimationBlock());
+
+    struct ThrowingLayout : UIView {
+        int layouts = 0;
+        void layoutSubviews() override {
+            if (++layouts == 1)
+                throw Boom{};
+        }
+    };
+    auto view = UIView::make<ThrowingLayout>();
+    view->setNeedsLayout();
+    EXPECT_THROW(view->layoutIfNeeded(), Boom);
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->layouts, 2);
+
+    struct ThrowingResponder : UIResponder {
+        bool canBecomeFirstResponder() const override { return true; }
+        bool resignFirstResponder() override { throw Boom{}; }
+    };
+    auto responder = std::make_shared<ThrowingResponder>();
+    EXPECT_THROW(UIResponder::resignForced(responder), Boom);
+    EXPECT_FALSE(UIResponder::isForcingResign());
+}
+
 TEST_F(UIViewTest, HitTestingSkipsHiddenTransparentAndNonInteractiveViews) {
     auto root = UIView::create(CGRectMake(0, 0, 200, 200));
     auto back = UIView::create(CGRectMake(0, 0, 100, 100));
