@@ -213,7 +213,8 @@ ApiAnswer StandInApplication::valuationSearch(const ApiCall& call) {
             mile = -1;
     } catch (...) {
     }
-    if (!(mile >= 0 && mile < 100))
+    // The form allows up to 100 (in units of 10,000 km); a car with no mileage is not valued.
+    if (!(mile > 0 && mile <= 100))
         return ApiAnswer::failure("行驶里程不正确");
     auto city = cityOfZone(zone);
     if (!city)
