@@ -2,13 +2,12 @@
 
 #include "Account/BalanceVC.h"
 #include "Account/OrderReportKind.h"
-#include "Api/AppNavigation.h"
+#include "Account/RootNavigation.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/User.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIApplication.h"
-#include "Platform/UI/UINavigationController.h"
 #include "Queries/SearchDeatilVC.h"
 #include "Util/NSDictionary+Convenient.h"
 #include "Util/OVBlockAlertView.h"
@@ -142,11 +141,7 @@ void JPushHelper::showMessageAlertForType(int32_t type, const std::string& conte
     alert->setClickBlock([type, object](OVBlockAlertView&, int buttonIndex) {
         if (buttonIndex != 0 || !someoneIsLoggedIn())
             return;
-        auto screen = screenForMessage(type, object);
-        auto navigation = AppNavigation::current();
-        auto navi = navigation ? navigation->navi() : nullptr;
-        if (screen && navi)
-            navi->pushViewController(screen, true);
+        pushOnRootNavigation(screenForMessage(type, object));
     });
     alert->show();
 }
