@@ -1,5 +1,6 @@
 #include "Account/MyMessageVC.h"
 
+#include "Account/BottomBar.h"
 #include "Account/MessageCell.h"
 #include "Account/OrderReportKind.h"
 #include "Api/RQMaintenanceHistory.h"
@@ -41,13 +42,7 @@ UINibRegistration myMessageLayout("MyMessageVC", [](UINibContext& context) {
     root->addSubview(table);
     owner->tableView = context.outlet("tableView", table);
 
-    auto bar = UIView::create(CGRectMake(0, height - DeleteBarHeight, width, DeleteBarHeight));
-    bar->setBackgroundColor(UIColor(247 / 255.0, 247 / 255.0, 247 / 255.0));
-    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
-    auto line = UIView::create(CGRectMake(0, 0, width, 0.5));
-    line->setBackgroundColor(UIColor(0.8, 0.8, 0.8));
-    line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    bar->addSubview(line);
+    auto bar = makeBottomBar(CGSizeMake(width, height), DeleteBarHeight);
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(CGRectMake(15, 6, width - 30, DeleteBarHeight - 12));
     button->setTitle("删除", UIControlStateNormal);

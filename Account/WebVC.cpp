@@ -1,5 +1,6 @@
 #include "Account/WebVC.h"
 
+#include "Account/BottomBar.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/URLRequest.h"
 #include "Platform/UI/UIButton.h"
@@ -51,13 +52,7 @@ UINibRegistration webLayout("WebVC", [](UINibContext& context) {
     root->addSubview(web);
     owner->webView = context.outlet("webView", web);
 
-    auto tools = UIView::create(CGRectMake(0, height - toolHeight, width, toolHeight));
-    tools->setBackgroundColor(UIColor(247 / 255.0, 247 / 255.0, 247 / 255.0));
-    tools->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
-    auto line = UIView::create(CGRectMake(0, 0, width, 0.5));
-    line->setBackgroundColor(UIColor(0.8, 0.8, 0.8));
-    line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    tools->addSubview(line);
+    auto tools = makeBottomBar(CGSizeMake(width, height), toolHeight);
     auto back = barButton("‹ 后退", CGRectMake(10, 0, 80, toolHeight), Blue);
     back->setEnabled(false);
     back->addTarget(owner, &WebVC::goBack, UIControlEventTouchUpInside);
