@@ -90,7 +90,7 @@ TEST_F(MyMessageVCTest, TheLoadMarksNoticesWithoutDetailReadAndCountsTheOthers) 
     answerListWith(R"([
         {"id":12,"type":"1","title":"充值成功","contents":"您已成功充值100元。","readTime":null,"createTime":"2015-03-20 10:00:00"},
         {"id":15,"type":"2","title":"正在查询","contents":"您的车辆正在查询中。","readTime":"","createTime":"2015-03-19 11:00:00","orderNo":"M2","orderStatus":"2"},
-        {"id":20,"type":2,"title":"查询成功","contents":"已出结果。","createTime":"2015-03-18 09:00:00","orderNo":"M3","orderStatus":"4","cjdId":null},
+        {"id":20,"type":2,"title":"查询成功","contents":"已出结果。","createTime":"2015-03-18 09:00:00","orderNo":"M3","orderStatus":"4","cjdId":"null"},
         {"id":30,"type":"1","title":"欢迎","contents":"欢迎使用。","readTime":"2015-02-01 09:10:00","createTime":"2015-02-01 09:00:00"}
     ])");
     auto list = openList();
@@ -117,7 +117,7 @@ TEST_F(MyMessageVCTest, TheLoadMarksNoticesWithoutDetailReadAndCountsTheOthers) 
     openDetail(1);
     EXPECT_EQ(list->hasDetailsUnreadMessageCount, 1);
 
-    // A finished order whose report id is null opens the native report.
+    // A finished order whose report id is the text "null" opens the native report.
     openDetail(2);
     auto report = topScreen<SearchDeatilVC>();
     ASSERT_TRUE(report);
