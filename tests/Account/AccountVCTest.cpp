@@ -108,8 +108,11 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
             continue;
         }
         EXPECT_EQ(stack.back(), c.opens);
-        if (auto history = topScreen<MaintenanceListVC>())
+        if (auto history = topScreen<MaintenanceListVC>()) {
             EXPECT_EQ(history->historyType, c.historyType);
+            // The list's loading overlay covers the window until its answer is in.
+            ASSERT_TRUE(waitFor([] { return HUDView::liveOverlays().empty(); }));
+        }
         appDelegate->navigation->popViewControllerAnimated(false);
         settle();
     }
