@@ -135,7 +135,7 @@ TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) 
 
 TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
     logInDemo();
-    server->failNext("maintenance/history", fault(StandInFault::Kind::Delay, "", std::chrono::minutes(5)));
+    server->failNext("maintenance/history", delay(std::chrono::minutes(5)));
     auto list = openList();
     ASSERT_TRUE(waitFor([&] { return server->received("maintenance/history").size() == 1; }));
     // The newer load answers an empty list at once.

@@ -86,13 +86,11 @@ class QueriesScreenTest : public ::testing::Test {
         logIn(demo.phoneNo, demo.password);
     }
 
-    static StandInFault fault(StandInFault::Kind kind, std::string body = {},
-                              std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-        StandInFault result;
-        result.kind = kind;
-        result.body = std::move(body);
-        result.delay = delay;
-        return result;
+    static StandInFault fault(StandInFault::Kind kind, std::string body = {}) {
+        return StandInFault{kind, std::move(body), std::chrono::milliseconds(0)};
+    }
+    static StandInFault delay(std::chrono::milliseconds hold) {
+        return StandInFault{StandInFault::Kind::Delay, {}, hold};
     }
 
     template <class T> std::shared_ptr<T> push(const std::shared_ptr<T>& screen) {
