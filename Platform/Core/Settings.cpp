@@ -57,10 +57,13 @@ constexpr Rule Rules[] = {
     {"screenHeight", Kind::PositiveNumber},
     {"screenScale", Kind::PositiveNumber},
     {"caBundlePath", Kind::OptionalText},
+    {"maxResponseBodyBytes", Kind::PositiveNumber},
     {"appVersion", Kind::Text},
     {"appBuild", Kind::Text},
     {"homeRoot", Kind::OptionalText},
     {"cameraAvailable", Kind::Boolean},
+    {"pushRelayURL", Kind::WebAddress},
+    {"pushFetchInterval", Kind::PositiveNumber},
     {Settings::AlipayRSAPrivateKey, Kind::Secret, 0, "KORVANE_ALIPAY_RSA_PRIVATE_KEY"},
     {Settings::WXPayMerchantKey, Kind::Secret, 0, "KORVANE_WXPAY_MERCHANT_KEY"},
 };
@@ -375,6 +378,15 @@ double Settings::screenHeight() const {
 }
 double Settings::screenScale() const {
     return number("screenScale");
+}
+int64_t Settings::maxResponseBodyBytes() const {
+    return static_cast<int64_t>(number("maxResponseBodyBytes"));
+}
+std::string Settings::pushRelayURL() const {
+    return withoutTrailingSlashes(text("pushRelayURL"));
+}
+double Settings::pushFetchInterval() const {
+    return number("pushFetchInterval");
 }
 std::string Settings::caBundlePath() const {
     return text("caBundlePath");

@@ -11,7 +11,7 @@
 
 // Settings holds every build setting of the app in one place: the server's base
 // address, the statistics key, telephone numbers, the payment providers' ids and
-// addresses, the URL scheme, the device facts the app reports, the screen size and
+// addresses, the URL scheme, the push relay, the device facts the app reports, the screen size and
 // whether the device has a camera.
 //
 // The values come from one JSON settings file whose defaults ship as
@@ -71,11 +71,17 @@ class Settings {
     double screenScale() const;
     // A PEM file of trusted certificate authorities; empty means the system's.
     std::string caBundlePath() const;
+    // The largest reply body a transfer takes; a longer one fails.
+    int64_t maxResponseBodyBytes() const;
     // The app's short version string and build number.
     std::string appVersion() const;
     std::string appBuild() const;
     // Whether the device has a camera the image picker can take photos with.
     bool cameraAvailable() const;
+    // The push service's message relay (without a trailing "/"), and the seconds between
+    // two fetches of the push client.
+    std::string pushRelayURL() const;
+    double pushFetchInterval() const;
     // The home root for the app's files; empty means the platform's default.
     std::string homeRoot() const;
 
