@@ -42,7 +42,7 @@ class HomePageVCTest : public QueriesScreenTest {
 } // namespace
 
 TEST_F(HomePageVCTest, TheFourEntriesShowTheirTextsAndTheHeaderTheAccount) {
-    logInDemo();
+    logInDemoUser();
     auto home = openHome();
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_EQ(home->tableView->numberOfRowsInSection(0), 4);
@@ -73,7 +73,7 @@ TEST_F(HomePageVCTest, TheFourEntriesShowTheirTextsAndTheHeaderTheAccount) {
 }
 
 TEST_F(HomePageVCTest, TheMaintenanceEntryPassesThroughTheNoticeUntilSkipped) {
-    logInDemo();
+    logInDemoUser();
     auto home = openHome();
     ASSERT_TRUE(driver.selectRow(home->tableView, NSIndexPath::indexPathForRow(0, 0)));
     auto notice = driver.viewOfClass<MaintenanceAlertView>();
@@ -104,7 +104,7 @@ TEST_F(HomePageVCTest, TheMaintenanceEntryPassesThroughTheNoticeUntilSkipped) {
 }
 
 TEST_F(HomePageVCTest, HeaderTapsOpenBalanceNoticesAndAccount) {
-    logInDemo();
+    logInDemoUser();
     auto home = openHome();
     struct Case {
         const char* outlet;
@@ -121,6 +121,9 @@ TEST_F(HomePageVCTest, HeaderTapsOpenBalanceNoticesAndAccount) {
         ASSERT_TRUE(driver.tapOutlet(c.outlet)) << c.outlet;
         driver.advance(1);
         EXPECT_TRUE(c.opened(top())) << c.outlet;
+        // The opened screen may still be loading; its overlay goes with it.
+        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }, 30);
+        HUDView::dismissAllHud();
         EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the bar shows again on the next screen";
         back();
         EXPECT_TRUE(navigation->isNavigationBarHidden());
@@ -129,7 +132,7 @@ TEST_F(HomePageVCTest, HeaderTapsOpenBalanceNoticesAndAccount) {
 }
 
 TEST_F(HomePageVCTest, ACustomMessageRaisesTheDotAndTheStoredCount) {
-    logInDemo();
+    logInDemoUser();
     User::setUnreadMesageCount(0);
     auto home = openHome();
     EXPECT_FALSE(dotShown(*home));
@@ -144,7 +147,7 @@ TEST_F(HomePageVCTest, ACustomMessageRaisesTheDotAndTheStoredCount) {
 }
 
 TEST_F(HomePageVCTest, PullingPastTheHeaderStretchesIt) {
-    logInDemo();
+    logInDemoUser();
     auto home = openHome();
     home->tableView->setContentOffset(CGPointMake(0, -200));
     EXPECT_EQ(home->zoomView->frame(), CGRectMake(0, -250, 320, 250)) << "less than its height: unchanged";

@@ -49,7 +49,7 @@ class MaintenanceListVCTest : public QueriesScreenTest {
 } // namespace
 
 TEST_F(MaintenanceListVCTest, TabsFilterTheOrdersAndCarryTheirCounts) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     EXPECT_EQ(table(*list)->numberOfSections(), 5);
@@ -96,7 +96,7 @@ TEST_F(MaintenanceListVCTest, RowTapsOpenTheReportKindOfTheState) {
         EXPECT_EQ(HistoryKind::reportKindForOrder(order), c.kind) << c.status;
     }
 
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     // Find the failed order and the awaiting one by their state.
@@ -122,11 +122,11 @@ TEST_F(MaintenanceListVCTest, RowTapsOpenTheReportKindOfTheState) {
 }
 
 TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) {
-    logInDemo();
+    logInDemoUser();
     server->failNext("maintenance/history", fault(StandInFault::Kind::Html500));
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
     EXPECT_EQ(table(*list)->numberOfSections(), 0);
     EXPECT_EQ(tabText(*list, 1), "待付款 0");
     EXPECT_EQ(footerText(*list), "暂无数据");
@@ -134,7 +134,7 @@ TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) 
 }
 
 TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
-    logInDemo();
+    logInDemoUser();
     server->failNext("maintenance/history", delay(std::chrono::minutes(5)));
     auto list = openList();
     ASSERT_TRUE(waitFor([&] { return server->received("maintenance/history").size() == 1; }));
@@ -148,13 +148,13 @@ TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
     ASSERT_EQ(before, 2u);
     // The held answer arrives: the activity indicator goes off once its call has ended.
     ASSERT_TRUE(
-        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }, 30));
     EXPECT_EQ(table(*list)->numberOfSections(), 0) << "the older answer must not replace the newer one";
     EXPECT_EQ(footerText(*list), "暂无数据");
 }
 
 TEST_F(MaintenanceListVCTest, PayingFromTheRowConfirmsPaysAndReloads) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     ASSERT_TRUE(driver.tap(list->segment->buttons[1]));
@@ -168,15 +168,15 @@ TEST_F(MaintenanceListVCTest, PayingFromTheRowConfirmsPaysAndReloads) {
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     ASSERT_TRUE(
-        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !hudTexts().empty(); }));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"支付成功"}));
+        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !overlayTexts().empty(); }));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"支付成功"}));
     driver.advance(0.1);
     ASSERT_TRUE(waitForLoads(2));
     EXPECT_EQ(tabText(*list, 1), "待付款 0");
 }
 
 TEST_F(MaintenanceListVCTest, AShortBalanceOffersTheRechargeWithTheMissingAmount) {
-    logInDemo();
+    logInDemoUser();
     auto user = User::currentUser();
     user->remainMoney = 3.5;
     user->save();

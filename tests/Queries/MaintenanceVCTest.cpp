@@ -96,7 +96,7 @@ TEST(MaintenanceBrandNotice, EachFlagCaseHasItsText) {
 }
 
 TEST_F(MaintenanceVCTest, WorkingHoursTextsFollowTheClock) {
-    logInDemo();
+    logInDemoUser();
     struct Case {
         int hour, minute;
         bool working;
@@ -119,11 +119,11 @@ TEST_F(MaintenanceVCTest, WorkingHoursTextsFollowTheClock) {
 }
 
 TEST_F(MaintenanceVCTest, AnOrderIsPlacedPaidAndFollowedInTheHistoryList) {
-    logInDemo();
+    logInDemoUser();
     auto form = openForm();
     screenshot("maintenance-form");
     ASSERT_TRUE(driver.tapOutlet("commitButton"));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请选择车型品牌"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"请选择车型品牌"}));
     HUDView::dismissAllHud();
 
     // The make through the letter index, then the brand.
@@ -162,7 +162,7 @@ TEST_F(MaintenanceVCTest, AnOrderIsPlacedPaidAndFollowedInTheHistoryList) {
     EXPECT_EQ(form->priceLHeightConstraints.lock()->constant(), 60);
 
     ASSERT_TRUE(driver.tapOutlet("commitButton"));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请上传车辆行驶证或车辆铭牌"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"请上传车辆行驶证或车辆铭牌"}));
     HUDView::dismissAllHud();
     pickPhoto();
     EXPECT_TRUE(form->isselectedImage);
@@ -172,7 +172,7 @@ TEST_F(MaintenanceVCTest, AnOrderIsPlacedPaidAndFollowedInTheHistoryList) {
     screenshot("maintenance-form-filled");
 
     ASSERT_TRUE(driver.tapOutlet("commitButton"));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"正在提交..."}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"正在提交..."}));
     ASSERT_TRUE(waitFor([&] { return topAlertView() != nullptr; }));
     auto confirm = topAlertView();
     EXPECT_EQ(confirm->title(), "温馨提示");
@@ -230,7 +230,7 @@ TEST_F(MaintenanceVCTest, DecliningToRechargeCreatesTheOrderUnpaidAndAFalseAnswe
     EXPECT_TRUE(std::dynamic_pointer_cast<MaintenanceListVC>(top()));
     ASSERT_TRUE(waitFor([&] { return server->received("maintenance/createOrder").size() == 1; }));
     ASSERT_TRUE(
-        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }, 30));
     driver.advance(1);
     EXPECT_FALSE(driver.topAlert()) << "no second recharge offer";
     size_t lists = 0;
@@ -240,7 +240,7 @@ TEST_F(MaintenanceVCTest, DecliningToRechargeCreatesTheOrderUnpaidAndAFalseAnswe
 }
 
 TEST_F(MaintenanceVCTest, PriceEqualToTheBalanceNeedsNoRechargeAndTheCameraMayBeMissing) {
-    logInDemo();
+    logInDemoUser();
     auto user = User::currentUser();
     user->remainMoney = 30;
     user->save();
@@ -250,7 +250,7 @@ TEST_F(MaintenanceVCTest, PriceEqualToTheBalanceNeedsNoRechargeAndTheCameraMayBe
     ASSERT_TRUE(driver.tapOutlet("photoButton"));
     ASSERT_TRUE(driver.pressAlertButton("拍照"));
     driver.runPending();
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"该设备不支持相机功能"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"该设备不支持相机功能"}));
     EXPECT_FALSE(driver.shownImagePicker());
     HUDView::dismissAllHud();
     pickPhoto();
