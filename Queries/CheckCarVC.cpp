@@ -16,6 +16,8 @@
 void CheckCarVC::viewDidLoad() {
     OVBaseViewController::viewDidLoad();
     setTitle("上门检车");
+    // The page is white under its picture, not the grey of the app's lists.
+    view()->setBackgroundColor(UIColor::whiteColor());
 }
 
 std::string CheckCarVC::bookingURL() {
@@ -58,16 +60,11 @@ UINibRegistration layout("CheckCarVC", [](UINibContext& context) {
     body->setNumberOfLines(0);
     body->setText("新车验车、二手车检测，检测师带设备上门，现场检查车身、漆面、发动机、底盘及电器，"
                   "当场出具检测报告。\n服务时间：每天 9:00-18:00");
-    body->setFrame(CGRectMake(16 * s, 228 * s, width - 32 * s, 110 * s));
+    body->setFrame(CGRectMake(16 * s, 230 * s, width - 32 * s, 90 * s));
     root->addSubview(body);
 
-    auto call = UIButton::buttonWithType(UIButtonTypeCustom);
+    auto call = blueButton("电话预约检车", 17 * s, 5);
     call->setFrame(CGRectMake(16 * s, 350 * s, width - 32 * s, 44 * s));
-    call->setTitle("电话预约检车", UIControlStateNormal);
-    call->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    call->titleLabel()->setFont(UIFont::systemFontOfSize(17 * s));
-    call->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
-    call->layer().setCornerRadius(5);
     root->addSubview(call);
     context.outlet("telButton", call);
 

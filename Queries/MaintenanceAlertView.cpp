@@ -144,12 +144,7 @@ UINibRegistration layout("MaintenanceAlertView", [](UINibContext& context) {
     size(check, NSLayoutAttributeWidth, 100 * s);
     size(check, NSLayoutAttributeHeight, 30 * s);
 
-    auto confirm = UIButton::buttonWithType(UIButtonTypeCustom);
-    confirm->setTitle("我知道了", UIControlStateNormal);
-    confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    confirm->titleLabel()->setFont(UIFont::systemFontOfSize(15 * s));
-    confirm->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
-    confirm->layer().setCornerRadius(4);
+    auto confirm = blueButton("我知道了", 15 * s, 4);
     confirm->addTarget(cover, &MaintenanceAlertView::ok, UIControlEventTouchUpInside);
     box->addSubview(confirm);
     context.outlet("okButton", confirm);

@@ -413,12 +413,7 @@ UINibRegistration layout("MaintenanceVC", [](UINibContext& context) {
     stretch(hours, margin);
     pin(root, hours, NSLayoutAttributeTop, photo, NSLayoutAttributeBottom, 12 * s);
 
-    auto submit = UIButton::buttonWithType(UIButtonTypeCustom);
-    submit->setTitle("提交查询", UIControlStateNormal);
-    submit->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    submit->titleLabel()->setFont(UIFont::systemFontOfSize(17 * s));
-    submit->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
-    submit->layer().setCornerRadius(5);
+    auto submit = blueButton("提交查询", 17 * s, 5);
     root->addSubview(submit);
     stretch(submit, margin);
     pin(root, submit, NSLayoutAttributeTop, hours, NSLayoutAttributeBottom, 16 * s);
