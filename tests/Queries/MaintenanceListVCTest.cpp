@@ -3,10 +3,12 @@
 #include "Queries/MaintenanceListVC.h"
 #include "Account/RechargeVC.h"
 #include "Api/RQMaintenanceHistory.h"
+#include "Api/RQValuationSearch.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIPullToRefreshControl.h"
 #include "Platform/UI/UITableView.h"
 #include "Queries/HistoryKind.h"
 #include "Queries/MaintenanceHistoryCell.h"
@@ -195,4 +197,22 @@ TEST_F(MaintenanceListVCTest, AShortBalanceOffersTheRechargeWithTheMissingAmount
     ASSERT_TRUE(recharge);
     EXPECT_FLOAT_EQ(recharge->money, 16.5f);
     EXPECT_TRUE(server->received("maintenance/pay").empty());
+}
+
+TEST_F(MaintenanceListVCTest, AValuationPassedInShowsAloneAndIsNotReloaded) {
+    logInDemoUser();
+    auto valuation = std::make_shared<RQValuationSearch>();
+    valuation->title = Value("2015款 30 TFSI 自动舒适型");
+    auto list = OVBaseViewController::make<MaintenanceListVC>();
+    list->historyType = 2;
+    list->passObject = valuation;
+    push(list);
+    EXPECT_FALSE(list->segment) << "only maintenance has tabs";
+    ASSERT_EQ(table(*list)->numberOfSections(), 1);
+    EXPECT_EQ(list->datasource[0], valuation);
+    // A pull-down only ends the refresh at once: the pull answers that it is not refreshing.
+    EXPECT_FALSE(driver.pullToRefresh(table(*list)));
+    EXPECT_FALSE(UIPullToRefreshControl::headerOf(*table(*list))->isRefreshing());
+    EXPECT_TRUE(server->received("valuation/history").empty());
+    EXPECT_EQ(table(*list)->sectionHeaderHeight(), 0);
 }
