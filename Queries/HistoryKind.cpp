@@ -29,6 +29,14 @@ void registerRowOrPlaceholder(UITableView& table, const std::string& name) {
                               [name] { return UITableViewCell::create(UITableViewCellStyleSubtitle, name); });
 }
 
+// A list request searched by the keyword, when there is one.
+template <class Request> std::shared_ptr<Request> listRequest(const std::string* keyword) {
+    auto request = std::make_shared<Request>();
+    if (keyword)
+        request->mark = Value(*keyword);
+    return request;
+}
+
 HistoryKind maintenance() {
     HistoryKind kind;
     kind.titleImage = "maintenanceSearchBg";
@@ -36,11 +44,8 @@ HistoryKind maintenance() {
     kind.cellName = "MaintenanceHistoryCell";
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上仅为4S店维修保养记录，并不代表所有维修信息";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQMaintenanceHistory>();
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        return listRequest<RQMaintenanceHistory>(keyword);
     };
     kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQMaintenanceHistory&>(answer).list); };
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQMaintenanceHistory&>(answer).list.empty(); };
@@ -76,11 +81,8 @@ HistoryKind insurance() {
     kind.cellName = "InsuranceHistoryCell";
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQInsuranceHistory>();
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        return listRequest<RQInsuranceHistory>(keyword);
     };
     kind.rowsOf = [](RQBase& answer) {
         return asRows(static_cast<RQInsuranceHistory&>(answer).insuranceList);
@@ -108,12 +110,10 @@ HistoryKind valuation() {
     kind.cellName = "ValuationHistoryCell";
     kind.sectionHeaderHeight = 0;
     kind.bottomNote = "以上信息由 “车三百二手车” 提供";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQValuationSearch>();
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        auto request = listRequest<RQValuationSearch>(keyword);
         request->requestType = 1;
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+        return request;
     };
     kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQValuationSearch&>(answer).list); };
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQValuationSearch&>(answer).list.empty(); };
