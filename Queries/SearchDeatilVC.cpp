@@ -105,23 +105,24 @@ void buildNativeReport(UINibContext& context, SearchDeatilVC& owner, const std::
     root->addSubview(scroll);
     owner.scrollView = context.outlet("scrollView", scroll);
 
-    // The content's height: the scroll view's own plus the screen's adjustment.
-    auto contentView = UIView::create(CGRectMake(0, 0, width, root->bounds().size.height));
-    contentView->setBackgroundColor(UIColor::clearColor());
-    scroll->addSubview(contentView);
-    pin(scroll, contentView, NSLayoutAttributeTop, scroll, NSLayoutAttributeTop, 0);
-    pinSides(scroll, contentView, 0);
-    owner.scrollViewContentSizeHeightConstraint =
-        pin(scroll, contentView, NSLayoutAttributeHeight, scroll, NSLayoutAttributeHeight, 50);
-
-    // The block of the report itself, which ends at the result block's bottom edge.
-    auto wrapView = UIView::create(CGRectMake(0, 0, width, root->bounds().size.height));
-    wrapView->setBackgroundColor(UIColor::clearColor());
-    contentView->addSubview(wrapView);
-    pin(contentView, wrapView, NSLayoutAttributeTop, contentView, NSLayoutAttributeTop, 0);
-    pinSides(contentView, wrapView, 0);
-    owner.wrapViewHeightConstraint =
-        pin(contentView, wrapView, NSLayoutAttributeHeight, scroll, NSLayoutAttributeHeight, 0);
+    // A clear block at the top of `container`, as high as the scroll view plus a
+    // constant that the report sets once it knows its height.
+    auto stretchingBlock = [&](const std::shared_ptr<UIView>& container, CGFloat constant) {
+        auto block = UIView::create(CGRectMake(0, 0, width, root->bounds().size.height));
+        block->setBackgroundColor(UIColor::clearColor());
+        container->addSubview(block);
+        pin(container, block, NSLayoutAttributeTop, container, NSLayoutAttributeTop, 0);
+        pinSides(container, block, 0);
+        auto height =
+            pin(container, block, NSLayoutAttributeHeight, scroll, NSLayoutAttributeHeight, constant);
+        return std::make_pair(block, height);
+    };
+    // The scrolled content, then in it the block of the report itself, which ends at the
+    // result block's bottom edge.
+    auto [contentView, contentHeight] = stretchingBlock(scroll, 50);
+    owner.scrollViewContentSizeHeightConstraint = contentHeight;
+    auto [wrapView, wrapHeight] = stretchingBlock(contentView, 0);
+    owner.wrapViewHeightConstraint = wrapHeight;
 
     // The summary: three lines under a title.
     const CGFloat rowHeight = 36 * s;
@@ -179,7 +180,7 @@ void buildNativeReport(UINibContext& context, SearchDeatilVC& owner, const std::
     owner.serviceMarkLHeightConstraint = fixHeight(remark, kRemarkPadding);
     owner.serviceMarkL = context.outlet("serviceMarkL", remark);
 
-    auto photoTitle = label(13, UIColor::grayColor());
+    auto photoTitle = label(12, UIColor::grayColor());
     photoTitle->setText("报告照片");
     result->addSubview(photoTitle);
     pin(result, photoTitle, NSLayoutAttributeTop, remark, NSLayoutAttributeBottom, kPhotoTitleGap);

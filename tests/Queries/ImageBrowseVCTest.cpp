@@ -17,17 +17,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-bool hasMessage(const std::string& text) {
-    for (const auto& overlay : HUDView::liveOverlays())
-        if (overlay->textLbl() && overlay->textLbl()->text() == text)
-            return true;
-    return false;
-}
-
-} // namespace
-
 TEST(ImageBrowseFit, PhotosShrinkToThePageAndZoomBackUp) {
     struct Case {
         CGSize image;

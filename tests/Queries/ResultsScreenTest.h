@@ -6,6 +6,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Timer.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIWindow.h"
 #include "StandInServer/StandInServer.h"
@@ -75,6 +76,14 @@ class ResultsScreenTest : public ::testing::Test {
         record->status = status;
         record->cjdId = cjdId;
         return record;
+    }
+
+    // Whether a message or loading overlay with the text shows.
+    static bool hasMessage(const std::string& text) {
+        for (const auto& overlay : HUDView::liveOverlays())
+            if (overlay->textLbl() && overlay->textLbl()->text() == text)
+                return true;
+        return false;
     }
 
     // Saves a screenshot into the build folder's screenshots, where a person looks.

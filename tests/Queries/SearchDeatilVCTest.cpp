@@ -27,13 +27,6 @@ std::string labelText(const std::weak_ptr<UILabel>& label) {
     return strong ? strong->text() : "<no label>";
 }
 
-bool hasMessage(const std::string& text) {
-    for (const auto& overlay : HUDView::liveOverlays())
-        if (overlay->textLbl() && overlay->textLbl()->text() == text)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST(ReportKindRule, ChoosesTheFormByStateAndExternalId) {
