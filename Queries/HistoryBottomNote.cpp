@@ -4,22 +4,15 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITableView.h"
+#include "Queries/HistoryKind.h"
 #include "Util/ScreenScale.h"
 #include "Util/UIView+WBFrame.h"
 
 #include <algorithm>
 
 std::optional<std::string> HistoryBottomNote::text(int historyType) {
-    switch (historyType) {
-    case 0:
-        return "以上仅为4S店维修保养记录，并不代表所有维修信息";
-    case 1:
-        return "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
-    case 2:
-        return "以上信息由 “车三百二手车” 提供";
-    default:
-        return std::nullopt;
-    }
+    const HistoryKind* kind = HistoryKind::forType(historyType);
+    return kind ? std::optional<std::string>(kind->bottomNote) : std::nullopt;
 }
 
 CGFloat HistoryBottomNote::top(CGFloat contentHeight, CGFloat screenHeight, CGFloat navigationBarHeight,

@@ -3,16 +3,59 @@
 #include "Api/RQInsuranceDelete.h"
 #include "Api/RQMaintenanceDelete.h"
 
-std::string HistoryDeletion::key(const RQMaintenanceHistory& record) {
-    return record.orderNo.str().value_or(std::string());
+std::optional<std::string> HistoryDeletion::key(const RQBase& record) {
+    if (auto order = dynamic_cast<const RQMaintenanceHistory*>(&record))
+        return order->orderNo.str().value_or(std::string());
+    if (auto insurance = dynamic_cast<const RQInsuranceHistory*>(&record))
+        return insurance->Id.str().value_or(std::string());
+    if (auto valuation = dynamic_cast<const RQValuationSearch*>(&record))
+        return valuation->Id.str().value_or(std::string());
+    return std::nullopt;
 }
 
-std::string HistoryDeletion::key(const RQInsuranceHistory& record) {
-    return record.Id.str().value_or(std::string());
+namespace {
+
+// The mark of a record of one of the three row classes, or null.
+bool* markOf(RQBase& record) {
+    if (auto order = dynamic_cast<RQMaintenanceHistory*>(&record))
+        return &order->isSelected;
+    if (auto insurance = dynamic_cast<RQInsuranceHistory*>(&record))
+        return &insurance->isSelected;
+    if (auto valuation = dynamic_cast<RQValuationSearch*>(&record))
+        return &valuation->isSelected;
+    return nullptr;
 }
 
-std::string HistoryDeletion::key(const RQValuationSearch& record) {
-    return record.Id.str().value_or(std::string());
+} // namespace
+
+bool HistoryDeletion::isMarked(const RQBase& record) {
+    bool* mark = markOf(const_cast<RQBase&>(record));
+    return mark && *mark;
+}
+
+void HistoryDeletion::setMarked(RQBase& record, bool marked) {
+    if (bool* mark = markOf(record))
+        *mark = marked;
+}
+
+bool HistoryDeletion::canSwipe(const RQBase& record, bool editorEnable) {
+    if (auto order = dynamic_cast<const RQMaintenanceHistory*>(&record))
+        return order->canDelete;
+    return !editorEnable && key(record).has_value();
+}
+
+std::string HistoryDeletion::markedKeys(const Records& list) {
+    std::vector<std::string> keys;
+    for (const auto& record : list)
+        if (record && isMarked(*record))
+            keys.push_back(key(*record).value_or(std::string()));
+    return joined(keys);
+}
+
+void HistoryDeletion::clearMarks(const Records& list) {
+    for (const auto& record : list)
+        if (record)
+            setMarked(*record, false);
 }
 
 std::string HistoryDeletion::joined(const std::vector<std::string>& keys) {

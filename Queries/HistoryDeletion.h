@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,26 +20,22 @@
 // not choose. Leaving edit mode clears the marks. Main thread only.
 class HistoryDeletion {
   public:
+    using Records = std::vector<std::shared_ptr<RQBase>>;
+
     // The key a record is deleted by: a maintenance order's number, an insurance
-    // query's or a valuation's id.
-    static std::string key(const RQMaintenanceHistory& record);
-    static std::string key(const RQInsuranceHistory& record);
-    static std::string key(const RQValuationSearch& record);
+    // query's or a valuation's id; nothing for another record.
+    static std::optional<std::string> key(const RQBase& record);
+    // The record's mark (isSelected); a record of another class has none.
+    static bool isMarked(const RQBase& record);
+    static void setMarked(RQBase& record, bool marked);
+    // Whether a record may be swiped to delete: a maintenance order that may be deleted,
+    // in edit mode or not; an insurance query or a valuation only out of edit mode.
+    static bool canSwipe(const RQBase& record, bool editorEnable);
 
     // The keys of the marked records, in list order, joined by single commas; empty
     // when none is marked.
-    template <class Record> static std::string markedKeys(const std::vector<std::shared_ptr<Record>>& list) {
-        std::vector<std::string> keys;
-        for (const auto& record : list)
-            if (record && record->isSelected)
-                keys.push_back(key(*record));
-        return joined(keys);
-    }
-    template <class Record> static void clearMarks(const std::vector<std::shared_ptr<Record>>& list) {
-        for (const auto& record : list)
-            if (record)
-                record->isSelected = false;
-    }
+    static std::string markedKeys(const Records& list);
+    static void clearMarks(const Records& list);
     static std::string joined(const std::vector<std::string>& keys);
 
     // What the edit button does: turning edit mode off always works; turning it on only

@@ -6,9 +6,8 @@
 
 namespace {
 
-std::vector<std::shared_ptr<RQMaintenanceHistory>>
-orders(const std::vector<std::pair<std::string, bool>>& rows) {
-    std::vector<std::shared_ptr<RQMaintenanceHistory>> list;
+HistoryDeletion::Records orders(const std::vector<std::pair<std::string, bool>>& rows) {
+    HistoryDeletion::Records list;
     for (const auto& [orderNo, marked] : rows) {
         auto record = std::make_shared<RQMaintenanceHistory>();
         record->orderNo = orderNo;
@@ -29,11 +28,24 @@ TEST(HistoryDeletion, MarkedKeysAreJoinedInListOrder) {
     auto valuation = std::make_shared<RQValuationSearch>();
     valuation->Id = 12;
     valuation->isSelected = true;
-    EXPECT_EQ(HistoryDeletion::markedKeys(std::vector{valuation}), "12");
+    EXPECT_EQ(HistoryDeletion::markedKeys({valuation}), "12");
 
     auto list = orders({{"A1", true}, {"B2", true}});
+    list.push_back(valuation);
     HistoryDeletion::clearMarks(list);
     EXPECT_EQ(HistoryDeletion::markedKeys(list), "");
+}
+
+TEST(HistoryDeletion, WhichRowsCanBeSwiped) {
+    auto order = std::make_shared<RQMaintenanceHistory>();
+    order->canDelete = true;
+    EXPECT_TRUE(HistoryDeletion::canSwipe(*order, false));
+    EXPECT_TRUE(HistoryDeletion::canSwipe(*order, true));
+    order->canDelete = false;
+    EXPECT_FALSE(HistoryDeletion::canSwipe(*order, false));
+    auto insurance = std::make_shared<RQInsuranceHistory>();
+    EXPECT_TRUE(HistoryDeletion::canSwipe(*insurance, false));
+    EXPECT_FALSE(HistoryDeletion::canSwipe(*insurance, true));
 }
 
 TEST(HistoryDeletion, TheEditButtonAlwaysLeavesEditMode) {

@@ -11,6 +11,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITapGestureRecognizer.h"
+#include "Platform/UI/UIWindow.h"
 #include "Queries/MaintenanceDetailImageCell.h"
 #include "Queries/SearchDeatilVC.h"
 #include "tests/Queries/ResultsScreenTest.h"
