@@ -296,3 +296,37 @@ TEST_F(HistoryListTest, AJustMadeValuationHasTheEarlierValuationsFooter) {
     EXPECT_FALSE(list->viewForFooterInSection(*table, 0));
     EXPECT_GE(table->numberOfSections(), 2);
 }
+
+TEST_F(HistoryListTest, AnOrderPaidFromASearchResultShowsUnderInProgress) {
+    logInDemo();
+    auto list = openList();
+    // Edit mode ends when a search begins.
+    list->rightAction(nullptr);
+    ASSERT_TRUE(list->editorEnable);
+    searchFor(*list, "卡罗拉");
+    EXPECT_FALSE(list->editorEnable);
+    EXPECT_TRUE(list->deleteView.lock()->isHidden());
+    ASSERT_EQ(orderNumbers(list->resultsArr), (std::vector<std::string>{kAwaiting}));
+
+    auto row =
+        std::dynamic_pointer_cast<MaintenanceHistoryCell>(resultsTable(*list)->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver.tap(row->payBtn.lock()));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    ASSERT_TRUE(
+        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !hudTexts().empty(); }));
+    driver.advance(0.1);
+    ASSERT_TRUE(waitForIdle());
+    // The reload went to the search results, which show the order in progress.
+    ASSERT_EQ(list->resultsArr.size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<RQMaintenanceHistory>(list->resultsArr[0])->status, 1);
+    EXPECT_EQ(server->lastReceived("maintenance/history")->field("mark"), "卡罗拉");
+
+    // Once the search ends the main list is loaded again: the order is under "查询中".
+    ASSERT_TRUE(driver.tapSearchCancel(list->searchBar));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(sectionOf(list->waitPayObjects, kAwaiting), -1);
+    EXPECT_GE(sectionOf(list->inQueryObjects, kAwaiting), 0);
+    ASSERT_TRUE(driver.tap(list->segment->buttons[2]));
+    EXPECT_GE(sectionOf(list->datasource, kAwaiting), 0);
+}

@@ -133,6 +133,12 @@ TEST_F(ImageBrowseVCTest, APhotoFliesInSwipesZoomsAndFliesBack) {
     EXPECT_EQ(thirdPage->zoomScale(), thirdPage->maximumZoomScale());
     EXPECT_GE(thirdPage->maximumZoomScale(), 2.0);
     driver.advance(1);
+    // Zoomed in, the page is held 10 points past its left edge.
+    ASSERT_GT(thirdPage->contentSize().width, thirdPage->bounds().size.width);
+    CGPoint zoomedOffset = thirdPage->contentOffset();
+    thirdPage->setContentOffset(CGPointMake(-40, zoomedOffset.y));
+    EXPECT_EQ(thirdPage->contentOffset().x, -10);
+    thirdPage->setContentOffset(zoomedOffset);
     ASSERT_TRUE(driver.doubleTap(third));
     EXPECT_EQ(thirdPage->zoomScale(), 1.0);
     driver.advance(1);
