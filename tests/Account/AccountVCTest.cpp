@@ -6,6 +6,7 @@
 #include "Account/UserProtocolVC.h"
 #include "Account/WebVC.h"
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
@@ -113,8 +114,12 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
             continue;
         }
         EXPECT_EQ(stack.back(), c.opens);
-        if (auto history = topScreen<MaintenanceListVC>())
+        if (auto history = topScreen<MaintenanceListVC>()) {
             EXPECT_EQ(history->historyType, c.historyType);
+            // The list loads at once; its answer and overlays go before the next row.
+            waitFor([] { return NetworkActivity::runningTransfers() == 0; });
+            HUDView::dismissAllHud();
+        }
         appDelegate->navigation->popViewControllerAnimated(false);
         settle();
     }
