@@ -16,6 +16,7 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Queries/ImageBrowseVC.h"
+#include "Queries/LayoutPins.h"
 #include "Queries/MaintenanceDetailImageCell.h"
 #include "Util/HUDView.h"
 #include "Util/OVWebImageView.h"
@@ -44,22 +45,10 @@ constexpr CGFloat kResultBottom = 5;
 constexpr CGFloat kGridMargins = 50;
 constexpr CGFloat kGridSpacing = 10;
 
-std::shared_ptr<NSLayoutConstraint> pin(const std::shared_ptr<UIView>& holder,
-                                        const std::shared_ptr<UIView>& view, NSLayoutAttribute attribute,
-                                        const std::shared_ptr<UIView>& other,
-                                        NSLayoutAttribute otherAttribute, CGFloat constant) {
-    auto constraint = NSLayoutConstraint::constraintWithItem(view, attribute, NSLayoutRelationEqual, other,
-                                                             otherAttribute, 1, constant);
-    holder->addConstraint(constraint);
-    return constraint;
-}
+using LayoutPins::pin;
 
 std::shared_ptr<NSLayoutConstraint> fixHeight(const std::shared_ptr<UIView>& view, CGFloat height) {
-    auto constraint =
-        NSLayoutConstraint::constraintWithItem(view, NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr,
-                                               NSLayoutAttributeNotAnAttribute, 1, height);
-    view->addConstraint(constraint);
-    return constraint;
+    return LayoutPins::size(view, NSLayoutAttributeHeight, height);
 }
 
 // Pins the view's left and right edges inside its container, `inset` from each side.
@@ -68,13 +57,7 @@ void pinSides(const std::shared_ptr<UIView>& container, const std::shared_ptr<UI
     pin(container, view, NSLayoutAttributeRight, container, NSLayoutAttributeRight, -inset);
 }
 
-std::shared_ptr<UILabel> label(CGFloat fontSize, const UIColor& colour) {
-    auto result = UILabel::create();
-    result->setFont(UIFont::systemFontOfSize(fontSize));
-    result->setTextColor(colour);
-    result->setBackgroundColor(UIColor::clearColor());
-    return result;
-}
+using LayoutPins::label;
 
 // A section title with the accent bar at its left and a line under it.
 std::shared_ptr<UIView> titleBar(const std::string& text, CGFloat width, CGFloat height) {
