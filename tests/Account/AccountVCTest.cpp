@@ -16,10 +16,7 @@
 #include "Queries/MaintenanceListVC.h"
 #include "tests/Account/AccountScreenTest.h"
 
-#if __has_include("Account/ModifyPasswordVC.h")
 #include "Account/ModifyPasswordVC.h"
-#define HAS_MODIFY_PASSWORD 1
-#endif
 
 namespace {
 
@@ -92,9 +89,7 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
         int historyType;
     };
     const Case cases[] = {
-#ifdef HAS_MODIFY_PASSWORD
         {0, 0, "ModifyPasswordVC", 0},
-#endif
         {0, 1, "", 0},
         {1, 0, "MaintenanceListVC", 0},
         {1, 1, "MaintenanceListVC", 1},
