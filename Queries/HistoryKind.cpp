@@ -131,11 +131,7 @@ HistoryKind valuation() {
 } // namespace
 
 std::optional<int32_t> HistoryKind::reportKindForOrder(const RQMaintenanceHistory& order) {
-    if (order.status == -1)
-        return 2;
-    if (order.status == 4)
-        return order.cjdId.isNull() ? 0 : 1;
-    return std::nullopt;
+    return SearchDeatilVC::reportKind(order.status, SearchDeatilVC::hasExternalReportId(order.cjdId));
 }
 
 const HistoryKind* HistoryKind::forType(int type) {

@@ -6,6 +6,7 @@
 #include "Account/UserProtocolVC.h"
 #include "Account/WebVC.h"
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"

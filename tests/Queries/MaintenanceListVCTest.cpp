@@ -2,6 +2,7 @@
 // row taps, failed and superseded loads, and paying an order from its row.
 #include "Queries/MaintenanceListVC.h"
 #include "Account/RechargeVC.h"
+#include "Api/RQMaintenanceDetail.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
 #include "Platform/UI/UIAlertView.h"
@@ -121,6 +122,8 @@ TEST_F(MaintenanceListVCTest, RowTapsOpenTheReportKindOfTheState) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailType, 2);
     EXPECT_EQ(detail->object, list->datasource[size_t(failed)]);
+    // The report loads; its call ends before the test does.
+    ASSERT_TRUE(waitFor([&] { return detail->detailRq && detail->detailRq->finished; }));
 }
 
 TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) {
