@@ -2,6 +2,7 @@
 // the screen against the stand-in server.
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
@@ -82,7 +83,7 @@ class HistoryListTest : public QueriesScreenTest {
 } // namespace
 
 TEST_F(HistoryListTest, ASearchShowsOnlyMatchesAndTheMainListStaysCurrent) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_EQ(list->datasource.size(), 5u);
     EXPECT_EQ(list->searchBar->placeholder(), "搜索");
@@ -92,7 +93,7 @@ TEST_F(HistoryListTest, ASearchShowsOnlyMatchesAndTheMainListStaysCurrent) {
     EXPECT_EQ(list->searchBar->superview(), navigation->view());
     size_t loads = server->received("maintenance/history").size();
     driver.search(list->searchBar, "");
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请输入检索关键字"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"请输入检索关键字"}));
     EXPECT_EQ(server->received("maintenance/history").size(), loads);
     HUDView::dismissAllHud();
 
@@ -132,7 +133,7 @@ TEST_F(HistoryListTest, ASearchShowsOnlyMatchesAndTheMainListStaysCurrent) {
 }
 
 TEST_F(HistoryListTest, ADeletionFromTheResultsRefreshesThemAndThenTheMainList) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     searchFor(*list, "速腾");
     ASSERT_EQ(orderNumbers(list->resultsArr), (std::vector<std::string>{kFailed}));
@@ -156,7 +157,7 @@ TEST_F(HistoryListTest, ADeletionFromTheResultsRefreshesThemAndThenTheMainList) 
 }
 
 TEST_F(HistoryListTest, EditModeDeletesTheMarkedRecords) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     auto bar = list->deleteView.lock();
     EXPECT_TRUE(bar->isHidden());
@@ -196,7 +197,7 @@ TEST_F(HistoryListTest, EditModeDeletesTheMarkedRecords) {
 }
 
 TEST_F(HistoryListTest, ASwipeNeverTakesMarksAlong) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     // Marks made in edit mode, which is then left: they are gone.
     list->rightAction(nullptr);
@@ -219,7 +220,7 @@ TEST_F(HistoryListTest, ASwipeNeverTakesMarksAlong) {
 }
 
 TEST_F(HistoryListTest, NothingDeletableRefusesEditModeButItCanAlwaysBeLeft) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     list->rightAction(nullptr);
     ASSERT_TRUE(list->editorEnable);
@@ -231,7 +232,7 @@ TEST_F(HistoryListTest, NothingDeletableRefusesEditModeButItCanAlwaysBeLeft) {
     // Turning it on is refused.
     list->rightAction(nullptr);
     EXPECT_FALSE(list->editorEnable);
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"暂时没有可删除的记录"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"暂时没有可删除的记录"}));
 }
 
 TEST_F(HistoryListTest, AnEmptyInsuranceListAsksAndSendsNothing) {
@@ -251,7 +252,7 @@ TEST_F(HistoryListTest, AnEmptyInsuranceListAsksAndSendsNothing) {
 }
 
 TEST_F(HistoryListTest, TheNoteFollowsTheRows) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     auto table = mainTable(*list);
     auto note = table->viewWithTag(HistoryBottomNote::Tag);
@@ -269,7 +270,7 @@ TEST_F(HistoryListTest, TheNoteFollowsTheRows) {
 }
 
 TEST_F(HistoryListTest, AJustMadeValuationHasTheEarlierValuationsFooter) {
-    logInDemo();
+    logInDemoUser();
     auto passed = std::make_shared<RQValuationSearch>();
     passed->Id = 99;
     passed->title = "奥迪A4L 2015款 30 TFSI 自动舒适型";
@@ -298,7 +299,7 @@ TEST_F(HistoryListTest, AJustMadeValuationHasTheEarlierValuationsFooter) {
 }
 
 TEST_F(HistoryListTest, AnOrderPaidFromASearchResultShowsUnderInProgress) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     // Edit mode ends when a search begins.
     list->rightAction(nullptr);
@@ -314,7 +315,7 @@ TEST_F(HistoryListTest, AnOrderPaidFromASearchResultShowsUnderInProgress) {
     ASSERT_TRUE(driver.tap(row->payBtn.lock()));
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     ASSERT_TRUE(
-        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !hudTexts().empty(); }));
+        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !overlayTexts().empty(); }));
     driver.advance(0.1);
     ASSERT_TRUE(waitForIdle());
     // The reload went to the search results, which show the order in progress.

@@ -13,7 +13,7 @@ class ResultsScreenTest : public QueriesScreenTest {
   protected:
     void SetUp() override {
         QueriesScreenTest::SetUp();
-        logInDemo();
+        logInDemoUser();
     }
 
     // An order record as the history list hands it over.
