@@ -83,11 +83,13 @@ void InsuranceDetailVC::sendGetInsuranceDetailRequest() {
     auto self = sharedAs<InsuranceDetailVC>();
     request->startPostWithBlock([self](const std::shared_ptr<RQBase>& finished, const std::optional<Error>&,
                                        const std::shared_ptr<void>&) {
-        // Only the loading overlay goes: a failed fetch keeps the request base's message,
-        // so the empty screen is explained.
-        HUDView::dismissCurrent();
-        if (!finished->isRequestSuccess)
+        // A failed fetch takes only the loading overlay away and keeps the request base's
+        // message, so the empty screen is explained; a report replaces both at once.
+        if (!finished->isRequestSuccess) {
+            HUDView::dismissCurrent();
             return;
+        }
+        HUDView::dismissAllHud();
         self->object = std::static_pointer_cast<RQinsuranceSearch>(finished);
         if (auto table = self->tableView.lock())
             table->reloadData();
