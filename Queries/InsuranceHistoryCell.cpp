@@ -72,11 +72,11 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
     pin(*header, claims, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
     pin(*header, claims, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
     pin(*header, claims, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
-    size(claims, NSLayoutAttributeWidth, 80);
+    size(claims, NSLayoutAttributeWidth, 60);
     cell->accidentNumL = context.outlet("accidentNumL", claims);
 
     auto name = lineLabel(15, UIColor::darkGrayColor());
-    name->setFont(UIFont::boldSystemFontOfSize(15));
+    name->setFont(UIFont::boldSystemFontOfSize(13));
     header->addSubview(name);
     pin(*header, name, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 8);
     pin(*header, name, NSLayoutAttributeTrailing, claims, NSLayoutAttributeLeading, -8);
