@@ -10,6 +10,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UIWindow.h"
+#include "Queries/QueryFormStyle.h"
 #include "Queries/insuranceDetailSectionHeaderView.h"
 #include "Util/HUDView.h"
 #include "Util/ScreenScale.h"
@@ -19,15 +20,8 @@ namespace {
 
 UINibRegistration insuranceDetailLayout("InsuranceDetailVC", [](UINibContext& context) {
     auto owner = context.ownerAs<InsuranceDetailVC>();
-    auto root = UIView::create(CGRectMake(0, 0, 320, 568));
-    auto table = UITableView::create(root->bounds());
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
-    table->setDataSource(owner);
-    table->setDelegate(owner);
-    root->addSubview(table);
-    owner->tableView = context.outlet("tableView", table);
-    context.addTopLevelObject(root);
+    owner->tableView = QueryFormStyle::tableScreen(context, owner, owner, "tableView");
+    owner->tableView.lock()->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
 });
 
 std::string showText(const Value& value) {

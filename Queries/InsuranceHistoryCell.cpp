@@ -14,50 +14,15 @@ namespace {
 using RecordCellLayout::pin;
 using RecordCellLayout::size;
 
-std::shared_ptr<UILabel> lineLabel(CGFloat fontSize, const UIColor& colour) {
-    auto label = UILabel::create();
-    label->setFont(UIFont::systemFontOfSize(fontSize));
-    label->setTextColor(colour);
-    return label;
-}
-
 // The row's interface file: a white card (the wrap view) under a 10-point gap, its
 // header band with the insurer and the claims count, four lines below, an arrow at
 // the right; the selection button stands left of the card.
 UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibContext& context) {
     auto cell =
         UITableViewCell::makeCell<InsuranceHistoryCell>(UITableViewCellStyleDefault, "InsuranceHistoryCell");
-    cell->setFrame(CGRectMake(0, 0, 320, 153));
-    cell->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    auto content = cell->contentView();
-
-    auto select = UIButton::buttonWithType(UIButtonTypeCustom);
-    select->setFrame(CGRectMake(0, 0, 40, 153));
-    select->setImage(UIImage::imageNamed("recordCheckOff"), UIControlStateNormal);
-    select->setImage(UIImage::imageNamed("recordCheckOn"), UIControlStateSelected);
-    select->addTarget(cell, &InsuranceHistoryCell::selectAction, UIControlEventTouchUpInside);
-    select->setHidden(true);
-    content->addSubview(select);
-    cell->selectBtn = context.outlet("selectBtn", select);
-
-    auto wrap = UIView::create(CGRectMake(0, 0, 320, 153));
-    wrap->setBackgroundColor(UIColor::whiteColor());
-    content->addSubview(wrap);
-    cell->wrapView = context.outlet("wrapView", wrap);
-    cell->wrapLeadingConstraints = pin(*content, wrap, NSLayoutAttributeLeading, content,
-                                       NSLayoutAttributeLeading, RecordCellLayout::RestingLeading);
-    pin(*content, wrap, NSLayoutAttributeTrailing, content, NSLayoutAttributeTrailing);
-    pin(*content, wrap, NSLayoutAttributeTop, content, NSLayoutAttributeTop);
-    pin(*content, wrap, NSLayoutAttributeBottom, content, NSLayoutAttributeBottom);
-
-    // The header band: icon, insurer, claims count, and a line under it.
-    auto header = UIView::create();
-    wrap->addSubview(header);
-    pin(*wrap, header, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading);
-    pin(*wrap, header, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing);
-    pin(*wrap, header, NSLayoutAttributeTop, wrap, NSLayoutAttributeTop);
-    cell->headerHeightConstraint = size(header, NSLayoutAttributeHeight, 40);
+    auto card = RecordCellLayout::makeCard(cell, context, 153, 0, 40);
+    auto wrap = card.wrapView;
+    auto header = card.header;
 
     auto icon = UIImageView::createWithImage(UIImage::imageNamed("insuranceRecordIcon"));
     header->addSubview(icon);
@@ -66,7 +31,8 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
     size(icon, NSLayoutAttributeWidth, 18);
     size(icon, NSLayoutAttributeHeight, 18);
 
-    auto claims = lineLabel(14, UIColor(230 / 255.0, 60 / 255.0, 50 / 255.0));
+    auto claims =
+        RecordCellLayout::label(UIFont::systemFontOfSize(14), UIColor(230 / 255.0, 60 / 255.0, 50 / 255.0));
     claims->setTextAlignment(NSTextAlignmentRight);
     header->addSubview(claims);
     pin(*header, claims, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
@@ -75,22 +41,13 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
     size(claims, NSLayoutAttributeWidth, 60);
     cell->accidentNumL = context.outlet("accidentNumL", claims);
 
-    auto name = lineLabel(15, UIColor::darkGrayColor());
-    name->setFont(UIFont::boldSystemFontOfSize(13));
+    auto name = RecordCellLayout::label(UIFont::boldSystemFontOfSize(13), UIColor::darkGrayColor());
     header->addSubview(name);
     pin(*header, name, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 8);
     pin(*header, name, NSLayoutAttributeTrailing, claims, NSLayoutAttributeLeading, -8);
     pin(*header, name, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
     pin(*header, name, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
     cell->nameL = context.outlet("nameL", name);
-
-    auto line = UIView::create();
-    line->setBackgroundColor(UIColor(225 / 255.0, 225 / 255.0, 225 / 255.0));
-    header->addSubview(line);
-    pin(*header, line, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
-    pin(*header, line, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing);
-    pin(*header, line, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
-    size(line, NSLayoutAttributeHeight, 0.5);
 
     auto arrow = UIImageView::createWithImage(UIImage::imageNamed("queryRowArrow"));
     arrow->setContentMode(UIViewContentModeScaleAspectFit);
@@ -103,7 +60,7 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
     // The four lines, each under the one before.
     std::shared_ptr<UIView> above = header;
     auto addLine = [&](const char* outlet, std::weak_ptr<UILabel>& slot, CGFloat top, CGFloat height) {
-        auto label = lineLabel(13, UIColor::grayColor());
+        auto label = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
         wrap->addSubview(label);
         pin(*wrap, label, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 23);
         pin(*wrap, label, NSLayoutAttributeTrailing, arrow, NSLayoutAttributeLeading, -8);

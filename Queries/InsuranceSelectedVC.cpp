@@ -6,6 +6,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UINib.h"
 #include "Platform/UI/UIWindow.h"
+#include "Queries/QueryFormStyle.h"
 #include "Util/HUDView.h"
 #include "Util/NSObject+PerformBlockAfterDelay.h"
 #include "Util/ScreenScale.h"
@@ -14,14 +15,7 @@ namespace {
 
 UINibRegistration insuranceSelectedLayout("InsuranceSelectedVC", [](UINibContext& context) {
     auto owner = context.ownerAs<InsuranceSelectedVC>();
-    auto root = UIView::create(CGRectMake(0, 0, 320, 568));
-    auto table = UITableView::create(root->bounds());
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setDataSource(owner);
-    table->setDelegate(owner);
-    root->addSubview(table);
-    owner->tableView = context.outlet("tableView", table);
-    context.addTopLevelObject(root);
+    owner->tableView = QueryFormStyle::tableScreen(context, owner, owner, "tableView");
 });
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "Platform/UI/UIScrollView.h"
 #include "Queries/InsuranceDetailVC.h"
 #include "Queries/InsuranceSelectedVC.h"
-#include "Queries/MaintenanceListVC.h"
 #include "Queries/QueryFormStyle.h"
 #include "Util/HUDView.h"
 #include "Util/UIView+Orvel.h"
@@ -24,13 +23,8 @@ UINibRegistration insuranceLayout("InsuranceVC", [](UINibContext& context) {
     using namespace QueryFormStyle;
     auto owner = context.ownerAs<InsuranceVC>();
     const CGFloat width = 320;
-    auto root = UIView::create(CGRectMake(0, 0, width, 568));
-
-    auto scroll = UIScrollView::create(root->bounds());
-    scroll->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    scroll->setAlwaysBounceVertical(true);
-    root->addSubview(scroll);
-    owner->scrollView = context.outlet("scrollView", scroll);
+    auto scroll = formScrollView(context, width);
+    owner->scrollView = scroll;
 
     auto wrap = UIView::create(CGRectMake(0, 0, width, 300));
     wrap->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -83,8 +77,6 @@ UINibRegistration insuranceLayout("InsuranceVC", [](UINibContext& context) {
     query->addTarget(owner, &InsuranceVC::freeSearch, UIControlEventTouchUpInside);
     wrap->addSubview(query);
     context.outlet("queryButton", query);
-
-    context.addTopLevelObject(root);
 });
 
 size_t characterCount(const std::string& text) {
@@ -97,9 +89,7 @@ void InsuranceVC::viewDidLoad() {
     OVBaseViewController::viewDidLoad();
     setTitle("查保险");
     setupRightButtonWithTitle("历史记录");
-    for (auto& weak : {insuranceNameL, policyNoL, identificationL})
-        if (auto label = weak.lock())
-            setLabelStarTextRed(*label);
+    QueryFormStyle::setLabelsStarTextRed({insuranceNameL, policyNoL, identificationL});
 }
 
 void InsuranceVC::setLabelStarTextRed(UILabel& label) {
@@ -107,10 +97,7 @@ void InsuranceVC::setLabelStarTextRed(UILabel& label) {
 }
 
 void InsuranceVC::rightAction(const std::shared_ptr<UIControl>&) {
-    auto history = OVBaseViewController::make<MaintenanceListVC>();
-    history->historyType = 1;
-    if (auto navigation = navigationController())
-        navigation->pushViewController(history, true);
+    QueryFormStyle::pushHistory(*this, 1);
 }
 
 void InsuranceVC::selectedInsuranceCompany(const std::shared_ptr<UIView>&) {

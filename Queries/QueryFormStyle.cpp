@@ -6,7 +6,12 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UINib.h"
+#include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITextField.h"
+#include "Queries/MaintenanceListVC.h"
 
 namespace QueryFormStyle {
 
@@ -22,6 +27,31 @@ void setLabelStarTextRed(UILabel& label) {
     starred.addForegroundColor(UIColor::darkGrayColor(), NSMakeRange(0, length - 1));
     starred.addForegroundColor(UIColor::redColor(), NSMakeRange(length - 1, 1));
     label.setAttributedText(starred);
+}
+
+void setLabelsStarTextRed(std::initializer_list<std::weak_ptr<UILabel>> labels) {
+    for (auto& weak : labels)
+        if (auto label = weak.lock())
+            setLabelStarTextRed(*label);
+}
+
+void pushHistory(UIViewController& from, int32_t kind, std::shared_ptr<RQValuationSearch> passObject) {
+    auto history = OVBaseViewController::make<MaintenanceListVC>();
+    history->historyType = kind;
+    history->passObject = std::move(passObject);
+    if (auto navigation = from.navigationController())
+        navigation->pushViewController(history, true);
+}
+
+std::shared_ptr<UIScrollView> formScrollView(UINibContext& context, CGFloat width) {
+    auto root = UIView::create(CGRectMake(0, 0, width, 568));
+    auto scroll = UIScrollView::create(root->bounds());
+    scroll->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    scroll->setAlwaysBounceVertical(true);
+    root->addSubview(scroll);
+    context.outlet("scrollView", scroll);
+    context.addTopLevelObject(root);
+    return scroll;
 }
 
 std::shared_ptr<UIView> rowBlock(CGFloat y, CGFloat width, int rows) {
@@ -68,6 +98,21 @@ std::shared_ptr<UIView> tapRow(int row, CGFloat blockWidth) {
     view->setBackgroundColor(UIColor::clearColor());
     view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     return view;
+}
+
+std::shared_ptr<UITableView> tableScreen(UINibContext& context,
+                                         const std::shared_ptr<UITableViewDataSource>& source,
+                                         const std::shared_ptr<UITableViewDelegate>& delegate,
+                                         const std::string& outlet) {
+    auto root = UIView::create(CGRectMake(0, 0, 320, 568));
+    auto table = UITableView::create(root->bounds());
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    root->addSubview(table);
+    context.outlet(outlet, table);
+    context.addTopLevelObject(root);
+    return table;
 }
 
 std::shared_ptr<UIButton> submitButton(CGRect frame, const std::string& title) {

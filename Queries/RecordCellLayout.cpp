@@ -1,6 +1,10 @@
 #include "Queries/RecordCellLayout.h"
 
+#include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINib.h"
+#include "Platform/UI/UITableViewCell.h"
 #include "Util/UIView+WBFrame.h"
 
 namespace RecordCellLayout {
@@ -21,6 +25,57 @@ std::shared_ptr<NSLayoutConstraint> size(const std::shared_ptr<UIView>& view, NS
                                                              NSLayoutAttributeNotAnAttribute, 1, constant);
     view->addConstraint(constraint);
     return constraint;
+}
+
+Card makeCard(UITableViewCell& cell, UINibContext& context, CGFloat rowHeight, CGFloat topGap,
+              CGFloat headerHeight) {
+    cell.setFrame(CGRectMake(0, 0, 320, rowHeight));
+    cell.setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
+    cell.setSelectionStyle(UITableViewCellSelectionStyleNone);
+    auto content = cell.contentView();
+    Card card;
+
+    card.selectBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    card.selectBtn->setFrame(CGRectMake(0, 0, 40, rowHeight));
+    card.selectBtn->setImage(UIImage::imageNamed("recordCheckOff"), UIControlStateNormal);
+    card.selectBtn->setImage(UIImage::imageNamed("recordCheckOn"), UIControlStateSelected);
+    card.selectBtn->setHidden(true);
+    content->addSubview(card.selectBtn);
+    context.outlet("selectBtn", card.selectBtn);
+
+    card.wrapView = UIView::create(CGRectMake(0, topGap, 320, rowHeight - topGap));
+    card.wrapView->setBackgroundColor(UIColor::whiteColor());
+    content->addSubview(card.wrapView);
+    context.outlet("wrapView", card.wrapView);
+    auto wrap = card.wrapView;
+    card.wrapLeading =
+        pin(*content, wrap, NSLayoutAttributeLeading, content, NSLayoutAttributeLeading, RestingLeading);
+    pin(*content, wrap, NSLayoutAttributeTrailing, content, NSLayoutAttributeTrailing);
+    pin(*content, wrap, NSLayoutAttributeTop, content, NSLayoutAttributeTop, topGap);
+    pin(*content, wrap, NSLayoutAttributeBottom, content, NSLayoutAttributeBottom);
+
+    card.header = UIView::create();
+    wrap->addSubview(card.header);
+    context.outlet("header", card.header);
+    pin(*wrap, card.header, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading);
+    pin(*wrap, card.header, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing);
+    pin(*wrap, card.header, NSLayoutAttributeTop, wrap, NSLayoutAttributeTop);
+    card.headerHeight = size(card.header, NSLayoutAttributeHeight, headerHeight);
+    auto line = UIView::create();
+    line->setBackgroundColor(UIColor(225 / 255.0, 225 / 255.0, 225 / 255.0));
+    card.header->addSubview(line);
+    pin(*card.header, line, NSLayoutAttributeLeading, card.header, NSLayoutAttributeLeading, 23);
+    pin(*card.header, line, NSLayoutAttributeTrailing, card.header, NSLayoutAttributeTrailing);
+    pin(*card.header, line, NSLayoutAttributeBottom, card.header, NSLayoutAttributeBottom);
+    size(line, NSLayoutAttributeHeight, 0.5);
+    return card;
+}
+
+std::shared_ptr<UILabel> label(const UIFont& font, const UIColor& colour) {
+    auto label = UILabel::create();
+    label->setFont(font);
+    label->setTextColor(colour);
+    return label;
 }
 
 void applyEditMode(bool editorEnable, UIButton& selectBtn, NSLayoutConstraint& wrapLeading,

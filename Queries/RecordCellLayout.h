@@ -1,11 +1,17 @@
 #pragma once
 
 #include "Platform/Graphics/CGGeometry.h"
+#include "Platform/Graphics/UIColor.h"
+#include "Platform/Graphics/UIFont.h"
 #include "Platform/UI/NSLayoutConstraint.h"
+#include "Platform/UI/UIButton.h"
 
 #include <memory>
 
 class UIButton;
+class UILabel;
+class UINibContext;
+class UITableViewCell;
 class UIView;
 
 // What the insurance and valuation record rows share: the constraints their interface
@@ -25,6 +31,37 @@ std::shared_ptr<NSLayoutConstraint> pin(UIView& holder, const std::shared_ptr<UI
 // The view's own width or height.
 std::shared_ptr<NSLayoutConstraint> size(const std::shared_ptr<UIView>& view, NSLayoutAttribute attribute,
                                          CGFloat constant);
+
+// The frame every record row is built on: the selection button at the left (hidden
+// until edit mode), a white card over the content view whose leading edge moves in
+// edit mode, and a header band across the card's top with a line under it. The
+// button, the card and the header are connected to the outlets "selectBtn",
+// "wrapView" and "header".
+struct Card {
+    std::shared_ptr<UIButton> selectBtn;
+    std::shared_ptr<UIView> wrapView;
+    std::shared_ptr<NSLayoutConstraint> wrapLeading;
+    std::shared_ptr<UIView> header;
+    std::shared_ptr<NSLayoutConstraint> headerHeight;
+};
+// `topGap` is the grey space above the card inside the row.
+Card makeCard(UITableViewCell& cell, UINibContext& context, CGFloat rowHeight, CGFloat topGap,
+              CGFloat headerHeight);
+// The same, connected to the row's own fields and with the button sending the row's
+// selectAction.
+template <class Cell>
+Card makeCard(const std::shared_ptr<Cell>& cell, UINibContext& context, CGFloat rowHeight, CGFloat topGap,
+              CGFloat headerHeight) {
+    Card card = makeCard(*cell, context, rowHeight, topGap, headerHeight);
+    card.selectBtn->addTarget(cell, &Cell::selectAction, UIControlEventTouchUpInside);
+    cell->selectBtn = card.selectBtn;
+    cell->wrapView = card.wrapView;
+    cell->wrapLeadingConstraints = card.wrapLeading;
+    cell->headerHeightConstraint = card.headerHeight;
+    return card;
+}
+// A single-line label.
+std::shared_ptr<UILabel> label(const UIFont& font, const UIColor& colour);
 
 // Out of edit mode the button hides and the block slides back to RestingLeading; in it
 // the button shows, as high as the row, and the block slides right by its width. The

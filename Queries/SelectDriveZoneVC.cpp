@@ -6,6 +6,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UINib.h"
 #include "Platform/UI/UIWindow.h"
+#include "Queries/QueryFormStyle.h"
 #include "Util/HUDView.h"
 #include "Util/ScreenScale.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 UINibRegistration selectDriveZoneLayout("SelectDriveZoneVC", [](UINibContext& context) {
     auto owner = context.ownerAs<SelectDriveZoneVC>();
-    auto root = UIView::create(CGRectMake(0, 0, 320, 568));
-    auto table = UITableView::create(root->bounds());
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setDataSource(owner);
-    table->setDelegate(owner);
-    root->addSubview(table);
-    owner->table = context.outlet("table", table);
-    context.addTopLevelObject(root);
+    owner->table = QueryFormStyle::tableScreen(context, owner, owner, "table");
 });
 
 } // namespace

@@ -19,63 +19,22 @@ namespace {
 using RecordCellLayout::pin;
 using RecordCellLayout::size;
 
-std::shared_ptr<UILabel> makeLabel(const UIFont& font, const UIColor& colour) {
-    auto label = UILabel::create();
-    label->setFont(font);
-    label->setTextColor(colour);
-    return label;
-}
-
 // The row's interface file: a white card with the time in its header band, the icon
 // with the model, city, mileage and month beside it, and a band of the four prices
 // with their captions at the bottom.
 UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibContext& context) {
     auto cell =
         UITableViewCell::makeCell<ValuationHistoryCell>(UITableViewCellStyleDefault, "ValuationHistoryCell");
-    cell->setFrame(CGRectMake(0, 0, 320, 200));
-    cell->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    auto content = cell->contentView();
-
-    auto select = UIButton::buttonWithType(UIButtonTypeCustom);
-    select->setFrame(CGRectMake(0, 0, 40, 200));
-    select->setImage(UIImage::imageNamed("recordCheckOff"), UIControlStateNormal);
-    select->setImage(UIImage::imageNamed("recordCheckOn"), UIControlStateSelected);
-    select->addTarget(cell, &ValuationHistoryCell::selectAction, UIControlEventTouchUpInside);
-    select->setHidden(true);
-    content->addSubview(select);
-    cell->selectBtn = context.outlet("selectBtn", select);
-
-    auto wrap = UIView::create(CGRectMake(0, 0, 320, 200));
-    wrap->setBackgroundColor(UIColor::whiteColor());
-    content->addSubview(wrap);
-    cell->wrapView = context.outlet("wrapView", wrap);
-    cell->wrapLeadingConstraints = pin(*content, wrap, NSLayoutAttributeLeading, content,
-                                       NSLayoutAttributeLeading, RecordCellLayout::RestingLeading);
-    pin(*content, wrap, NSLayoutAttributeTrailing, content, NSLayoutAttributeTrailing);
-    pin(*content, wrap, NSLayoutAttributeTop, content, NSLayoutAttributeTop, 10);
-    pin(*content, wrap, NSLayoutAttributeBottom, content, NSLayoutAttributeBottom);
-
-    auto header = UIView::create();
-    wrap->addSubview(header);
-    pin(*wrap, header, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading);
-    pin(*wrap, header, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing);
-    pin(*wrap, header, NSLayoutAttributeTop, wrap, NSLayoutAttributeTop);
-    cell->headerHeightConstraint = size(header, NSLayoutAttributeHeight, 35);
-    auto time = makeLabel(UIFont::systemFontOfSize(12), UIColor::grayColor());
+    auto card = RecordCellLayout::makeCard(cell, context, 200, 10, 35);
+    auto wrap = card.wrapView;
+    auto header = card.header;
+    auto time = RecordCellLayout::label(UIFont::systemFontOfSize(12), UIColor::grayColor());
     header->addSubview(time);
     pin(*header, time, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
     pin(*header, time, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
     pin(*header, time, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
     pin(*header, time, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
     cell->createTimeL = context.outlet("createTimeL", time);
-    auto line = UIView::create();
-    line->setBackgroundColor(UIColor(225 / 255.0, 225 / 255.0, 225 / 255.0));
-    header->addSubview(line);
-    pin(*header, line, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
-    pin(*header, line, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing);
-    pin(*header, line, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
-    size(line, NSLayoutAttributeHeight, 0.5);
 
     auto icon = UIImageView::createWithImage(UIImage::imageNamed("valuationRecordIcon"));
     wrap->addSubview(icon);
@@ -84,7 +43,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     cell->iconWidthConstraint = size(icon, NSLayoutAttributeWidth, 82);
     cell->iconHeightConstraint = size(icon, NSLayoutAttributeHeight, 82);
 
-    auto title = makeLabel(UIFont::boldSystemFontOfSize(14), UIColor::darkGrayColor());
+    auto title = RecordCellLayout::label(UIFont::boldSystemFontOfSize(14), UIColor::darkGrayColor());
     title->setNumberOfLines(2);
     wrap->addSubview(title);
     pin(*wrap, title, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 10);
@@ -93,7 +52,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     size(title, NSLayoutAttributeHeight, 36);
     cell->titleL = context.outlet("titleL", title);
 
-    auto city = makeLabel(UIFont::systemFontOfSize(13), UIColor::grayColor());
+    auto city = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
     wrap->addSubview(city);
     pin(*wrap, city, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading);
     pin(*wrap, city, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
@@ -101,7 +60,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     size(city, NSLayoutAttributeHeight, 22);
     cell->cityNameMileageL = context.outlet("cityNameMileageL", city);
 
-    auto month = makeLabel(UIFont::systemFontOfSize(13), UIColor::grayColor());
+    auto month = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
     wrap->addSubview(month);
     pin(*wrap, month, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading);
     pin(*wrap, month, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
@@ -138,7 +97,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
             pin(*bottom, box, NSLayoutAttributeLeading, bottom, NSLayoutAttributeLeading);
         bottom->addConstraint(NSLayoutConstraint::constraintWithItem(
             box, NSLayoutAttributeWidth, NSLayoutRelationEqual, bottom, NSLayoutAttributeWidth, 0.25, 0));
-        auto price = makeLabel(UIFont::boldSystemFontOfSize(16), QueryFormStyle::accentColor());
+        auto price = RecordCellLayout::label(UIFont::boldSystemFontOfSize(16), QueryFormStyle::accentColor());
         price->setTextAlignment(NSTextAlignmentCenter);
         box->addSubview(price);
         pin(*box, price, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading);
@@ -146,7 +105,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
         pin(*box, price, NSLayoutAttributeTop, box, NSLayoutAttributeTop, 7);
         size(price, NSLayoutAttributeHeight, 22);
         *column.slot = context.outlet(column.outlet, price);
-        auto caption = makeLabel(UIFont::systemFontOfSize(11), UIColor::grayColor());
+        auto caption = RecordCellLayout::label(UIFont::systemFontOfSize(11), UIColor::grayColor());
         caption->setText(column.caption);
         caption->setTextAlignment(NSTextAlignmentCenter);
         box->addSubview(caption);

@@ -13,7 +13,6 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIToolbar.h"
-#include "Queries/MaintenanceListVC.h"
 #include "Queries/QueryFormStyle.h"
 #include "Util/HUDView.h"
 #include "Util/NSDate+DateStringIO.h"
@@ -31,12 +30,7 @@ UINibRegistration valuationLayout("ValuationVC", [](UINibContext& context) {
     using namespace QueryFormStyle;
     auto owner = context.ownerAs<ValuationVC>();
     const CGFloat width = 320;
-    auto root = UIView::create(CGRectMake(0, 0, width, 568));
-    auto scroll = UIScrollView::create(root->bounds());
-    scroll->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    scroll->setAlwaysBounceVertical(true);
-    root->addSubview(scroll);
-    context.outlet("scrollView", scroll);
+    auto scroll = formScrollView(context, width);
 
     auto inputs = rowBlock(15, width, 4);
     scroll->addSubview(inputs);
@@ -102,8 +96,6 @@ UINibRegistration valuationLayout("ValuationVC", [](UINibContext& context) {
     submit->addTarget(owner, &ValuationVC::freeValuation, UIControlEventTouchUpInside);
     scroll->addSubview(submit);
     context.outlet("valuationButton", submit);
-
-    context.addTopLevelObject(root);
 });
 
 std::string twoDigits(int value) {
@@ -140,9 +132,7 @@ void ValuationVC::viewDidLoad() {
         field->setInputView(datePicker);
         field->setInputAccessoryView(toolbar);
     }
-    for (auto& weak : {brandL, mileageL, registrationTimeL})
-        if (auto label = weak.lock())
-            setLabelStarTextRed(*label);
+    QueryFormStyle::setLabelsStarTextRed({brandL, mileageL, registrationTimeL});
 }
 
 void ValuationVC::setLabelStarTextRed(UILabel& label) {
@@ -150,10 +140,7 @@ void ValuationVC::setLabelStarTextRed(UILabel& label) {
 }
 
 void ValuationVC::rightAction(const std::shared_ptr<UIControl>&) {
-    auto history = OVBaseViewController::make<MaintenanceListVC>();
-    history->historyType = 2;
-    if (auto navigation = navigationController())
-        navigation->pushViewController(history, true);
+    QueryFormStyle::pushHistory(*this, 2);
 }
 
 void ValuationVC::selecteCarBrand(const std::shared_ptr<UIView>&) {
@@ -297,11 +284,7 @@ void ValuationVC::freeValuation(const std::shared_ptr<UIControl>&) {
         if (!finished->isRequestSuccess)
             return;
         self->clearUIData();
-        auto history = OVBaseViewController::make<MaintenanceListVC>();
-        history->historyType = 2;
-        history->passObject = std::static_pointer_cast<RQValuationSearch>(finished);
-        if (auto navigation = self->navigationController())
-            navigation->pushViewController(history, true);
+        QueryFormStyle::pushHistory(*self, 2, std::static_pointer_cast<RQValuationSearch>(finished));
     });
 }
 
