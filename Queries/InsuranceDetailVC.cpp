@@ -52,6 +52,17 @@ void InsuranceDetailVC::viewDidLoad() {
     if (table) {
         auto header = UIView::create(CGRectMake(0, 0, width, 50 * s));
         header->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
+        segment = ZQSegmentControl::create(CGRectMake(0, 0, width, 42 * s));
+        segment->setBackgroundColor(UIColor::whiteColor());
+        segment->backgroundImage = "";
+        segment->highlightImages = {"", ""};
+        segment->setTitles({std::string("保单信息"), std::string("理赔信息")});
+        segment->colorN = UIColor::darkGrayColor();
+        segment->colorH = UIColor::darkGrayColor();
+        segment->delegate = std::static_pointer_cast<ZQSegmentControlDelegate>(sharedAs<InsuranceDetailVC>());
+        segment->bottomLineColor = UIColor(0, 140 / 255.0, 221 / 255.0);
+        segment->initSegmentControl();
+        header->addSubview(segment);
         table->setTableHeaderView(header);
         table->setSectionHeaderHeight(46 * s);
         table->setTableFooterView(UIView::create());
@@ -232,7 +243,7 @@ std::shared_ptr<UIView> InsuranceDetailVC::viewForHeaderInSection(UITableView&, 
     return header;
 }
 
-void InsuranceDetailVC::clickedAtIndex(int index) {
+void InsuranceDetailVC::clickedAtIndex(ZQSegmentControl&, long index, const std::shared_ptr<UIButton>&) {
     detailType = index == 0 ? 0 : 1;
     if (auto table = tableView.lock())
         table->reloadData();

@@ -3,6 +3,7 @@
 #include "Api/BaseInfo.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableView.h"
+#include "Queries/ZQSegmentControl.h"
 #include "Util/OVBaseViewController.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ class RQinsuranceSearch;
 // report comes from the query form (`object`, shown at once) or is fetched by the id
 // of a stored query (`queryId`). A note from the insurers stands under the content, or
 // at the bottom of the visible area when the content is short. Main thread only.
-class InsuranceDetailVC : public OVBaseViewController, public UITableViewDataSource {
+class InsuranceDetailVC : public OVBaseViewController,
+                          public UITableViewDataSource,
+                          public ZQSegmentControlDelegate {
   public:
     static constexpr int BottomInfoTag = 39321;
     static constexpr const char* BottomInfoText = "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
@@ -36,6 +39,8 @@ class InsuranceDetailVC : public OVBaseViewController, public UITableViewDataSou
     // The current tab: 0 "保单信息", 1 "理赔信息".
     int32_t detailType = 0;
     std::weak_ptr<UITableView> tableView;
+    // The tabs, at the top of the table's header.
+    std::shared_ptr<ZQSegmentControl> segment;
     // Tab ("0" or "1") -> group title -> open.
     std::map<std::string, std::map<std::string, bool>> openCloseMarkDic;
     // Per section of the current tab: its rows when open, nothing when closed.
@@ -48,7 +53,8 @@ class InsuranceDetailVC : public OVBaseViewController, public UITableViewDataSou
     void setUpSectionTitles();
     void setUpDataSource();
     // The tab strip's tap: tab 0 for index 0, tab 1 for any other.
-    void clickedAtIndex(int index);
+    void clickedAtIndex(ZQSegmentControl& control, long index,
+                        const std::shared_ptr<UIButton>& button) override;
     void expandCell(int section);
     void setUpBottomInfoView();
 

@@ -167,7 +167,7 @@ TEST_F(InsuranceScreensTest, TheInsuranceRoadRunsFromTheFormToBothTabsOfTheRepor
     screenshot("insurance-report-policy");
 
     // Tab 1: one group per claim; tab 0's open groups wait for the way back.
-    report->clickedAtIndex(1);
+    EXPECT_TRUE(driver.tapText("理赔信息"));
     table->layoutIfNeeded();
     EXPECT_EQ(sectionTitles(*table), (std::vector<std::string>{"理赔信息1", "理赔信息2"}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
@@ -177,7 +177,7 @@ TEST_F(InsuranceScreensTest, TheInsuranceRoadRunsFromTheFormToBothTabsOfTheRepor
     table->setContentOffset(CGPointZero);
     screenshot("insurance-report-claims");
 
-    report->clickedAtIndex(0);
+    EXPECT_TRUE(driver.tapText("保单信息"));
     table->layoutIfNeeded();
     EXPECT_EQ(table->numberOfRowsInSection(0), 7);
     EXPECT_EQ(table->numberOfRowsInSection(1), 0);
@@ -306,7 +306,7 @@ TEST_F(InsuranceScreensTest, TheNoteStandsAtTheBottomOfAShortReportAndUnderALong
     EXPECT_EQ(note->frame().origin.y, table->contentSize().height);
 
     // The claims tab with only the placeholder: one group that opens to "暂无数据".
-    report->clickedAtIndex(1);
+    EXPECT_TRUE(driver.tapText("理赔信息"));
     table->layoutIfNeeded();
     EXPECT_EQ(sectionTitles(*table), std::vector<std::string>{"理赔信息1"});
     EXPECT_TRUE(tapHeader("理赔信息1"));
