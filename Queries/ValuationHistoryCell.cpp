@@ -84,7 +84,7 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     Column columns[] = {{"dealerBuyPriceL", "车商收购价", &cell->dealerBuyPriceL},
                         {"goodPriceL", "个人交易价", &cell->goodPriceL},
                         {"dealerPriceL", "车商零售价", &cell->dealerPriceL},
-                        {"priceL", "新车指导价", &cell->priceL}};
+                        {"priceL", "评估价", &cell->priceL}};
     std::shared_ptr<UIView> previous;
     for (auto& column : columns) {
         auto box = UIView::create();

@@ -144,7 +144,12 @@ void ValuationVC::rightAction(const std::shared_ptr<UIControl>&) {
 }
 
 void ValuationVC::selecteCarBrand(const std::shared_ptr<UIView>&) {
-    // The car picker opens here once it has landed.
+    auto makes = OVBaseViewController::make<CarBrandVC>();
+    makes->selectPageType = 1;
+    makes->selectType = 0;
+    makes->delegate = std::static_pointer_cast<CarBrandVCDelegate>(sharedAs<ValuationVC>());
+    if (auto navigation = navigationController())
+        navigation->pushViewController(makes, true);
 }
 
 void ValuationVC::selectedCarBrand(const std::shared_ptr<RQCarBrand>& row) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Date.h"
 #include "Platform/UI/UITextField.h"
+#include "Queries/CarBrandVC.h"
 #include "Queries/SelectDriveZoneVC.h"
 #include "Util/OVBaseViewController.h"
 
@@ -23,6 +24,7 @@ class UIToolbar;
 // valuation history showing the new valuation. Main thread only.
 class ValuationVC : public OVBaseViewController,
                     public UITextFieldDelegate,
+                    public CarBrandVCDelegate,
                     public SelectDriveZoneVCDelegate {
   public:
     static constexpr double MaximumDateMargin = 2222;
@@ -53,7 +55,7 @@ class ValuationVC : public OVBaseViewController,
     void selecteCarBrand(const std::shared_ptr<UIView>& sender);
     // The car picker's final row: the month must be chosen again, and the picker starts
     // at January of the model's year.
-    void selectedCarBrand(const std::shared_ptr<RQCarBrand>& row);
+    void selectedCarBrand(const std::shared_ptr<RQCarBrand>& row) override;
     void selectDrivePlace(const std::shared_ptr<UIView>& sender);
     void selectedZone(const std::shared_ptr<RQProvsCity>& row) override;
     void registrationTimeSelect(const std::shared_ptr<UIView>& sender);

@@ -11,6 +11,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIWindow.h"
 #include "Queries/InsuranceDetailVC.h"
+#include "Queries/InsuranceHistoryCell.h"
 #include "Queries/InsuranceSelectedVC.h"
 #include "Queries/InsuranceVC.h"
 #include "Queries/MaintenanceListVC.h"
@@ -312,4 +313,27 @@ TEST_F(InsuranceScreensTest, TheNoteStandsAtTheBottomOfAShortReportAndUnderALong
     EXPECT_TRUE(tapHeader("理赔信息1"));
     EXPECT_EQ(rowText(*table, 0, 0), "暂无数据");
     EXPECT_EQ(note->frame().origin.y, 568 - 44 - 20 - 50);
+}
+
+TEST_F(InsuranceScreensTest, AnInsuranceRowOfTheHistoryOpensItsReportFetchedByItsId) {
+    auto history = push<MaintenanceListVC>([](MaintenanceListVC& list) { list.historyType = 1; });
+    auto table = history->tableView.lock();
+    ASSERT_TRUE(waitFor([&] { return table->numberOfSections() == 2; }));
+    settle();
+    auto first = std::dynamic_pointer_cast<InsuranceHistoryCell>(
+        table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->accidentNumL.lock()->text(), "出险0次");
+    screenshot("insurance-history");
+
+    // The newest query first: the demo's second policy, whose report has no claims.
+    ASSERT_TRUE(driver.selectRow(table, NSIndexPath::indexPathForRow(0, 0)));
+    auto report = waitForTop<InsuranceDetailVC>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->queryId, first->object->Id);
+    EXPECT_TRUE(waitFor([&] { return report->object != nullptr; }));
+    driver.runPending();
+    EXPECT_EQ(server->lastReceived("insurance/detail")->field("queryId"), first->object->Id.str());
+    EXPECT_EQ(report->object->carNo.str(), "沪B67890");
+    EXPECT_EQ(sectionTitles(*report->tableView.lock()).size(), 4u);
 }

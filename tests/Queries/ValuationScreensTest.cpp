@@ -9,11 +9,13 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIToolbar.h"
+#include "Queries/CarBrandVC.h"
+#include "Queries/CustomIndexTable.h"
 #include "Queries/MaintenanceListVC.h"
 #include "Queries/SelectDriveZoneVC.h"
+#include "Queries/ValuationHistoryCell.h"
 #include "Queries/ValuationVC.h"
 #include "Util/NSDate+DateStringIO.h"
-#include "Util/NSObject+PWKeyValue.h"
 #include "tests/Queries/QueryScreenTest.h"
 
 namespace {
@@ -48,6 +50,16 @@ class ValuationScreensTest : public QueryScreenTest {
             if (picker->dataSource[i]->name.str() == name)
                 return driver.selectRow(picker->table.lock(),
                                         NSIndexPath::indexPathForRow(static_cast<int>(i), 0));
+        return false;
+    }
+
+    // Taps the car picker's row named `name`.
+    bool tapCar(const std::shared_ptr<CarBrandVC>& picker, const std::string& name) {
+        for (size_t section = 0; section < picker->dataSource.size(); ++section)
+            for (size_t row = 0; row < picker->dataSource[section].size(); ++row)
+                if (picker->dataSource[section][row]->name.str() == name)
+                    return driver.selectRow(picker->tableView.lock()->tableView.lock(),
+                                            NSIndexPath::indexPathForRow(int(row), int(section)));
         return false;
     }
 
@@ -155,22 +167,24 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     settle();
     screenshot("valuation-form-empty");
 
-    // The model, as the car picker's model level hands it back (from the server's list).
-    auto models = std::make_shared<RQCarBrand>();
-    models->requestType = 1;
-    models->selectType = 2;
-    models->serialId = Value("41");
-    bool loaded = false;
-    models->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                                   const std::shared_ptr<void>&) { loaded = true; });
-    ASSERT_TRUE(waitFor([&] { return loaded; }));
-    ASSERT_TRUE(models->isRequestSuccess);
-    auto chosen = PWKeyValue::objectWithKeyValues<RQCarBrand>(models->data.at(0));
-    ASSERT_TRUE(chosen);
-    settle();
-    form->selectedCarBrand(chosen);
-    settle();
+    // The model through the car picker: make, series, model.
+    EXPECT_TRUE(driver.tapOutlet("brandRow"));
+    for (auto [title, name] :
+         {std::pair{"选择厂牌", "大众"}, {"选择车型品牌", "速腾"}, {"选择车型", "2012款 1.6L 自动舒适型"}}) {
+        auto level = waitForTop<CarBrandVC>();
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->title(), title);
+        EXPECT_TRUE(waitFor([&] { return !level->dataSource.empty(); }));
+        settle();
+        if (std::string(title) == "选择车型")
+            screenshot("valuation-car-models");
+        ASSERT_TRUE(tapCar(level, name)) << name;
+        settle();
+    }
+    EXPECT_EQ(top<ValuationVC>(), form);
+    EXPECT_EQ(driver.navigationStack().size(), 2u);
     EXPECT_EQ(form->brandL.lock()->text(), "2012款 1.6L 自动舒适型");
+    EXPECT_EQ(form->datePicker->minimumDate(), DateStringIO::dateFromFormatedString("2012", "yyyy"));
 
     // A municipality is final at the province level.
     EXPECT_TRUE(driver.tapOutlet("zoneRow"));
@@ -210,7 +224,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     std::string month = form->timeF.lock()->text();
     EXPECT_EQ(month.size(), 7u);
     EXPECT_TRUE(driver.tapText("确定"));
-    driver.typeText(form->mileF.lock(), "9.8");
+    driver.typeText(form->mileF.lock(), "1000"); // cut to 100, the largest mileage taken
     driver.pressReturn();
     screenshot("valuation-form");
 
@@ -219,7 +233,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     ASSERT_TRUE(history);
     auto sent = server->lastReceived("valuation/search");
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->field("mile"), "9.8");
+    EXPECT_EQ(sent->field("mile"), "100");
     EXPECT_EQ(sent->field("zone"), "501");
     EXPECT_EQ(sent->field("modelId"), "4101");
     EXPECT_EQ(sent->field("regDate"), month);
@@ -227,6 +241,12 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     ASSERT_TRUE(history->passObject);
     EXPECT_EQ(history->passObject->cityName.str(), "广州");
     EXPECT_GT(history->passObject->price, 0);
+    // The list shows the new valuation in its own row.
+    auto rows = driver.viewsOfClass<ValuationHistoryCell>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->cityNameMileageL.lock()->text(), "广州      100.0万公里");
+    settle();
+    screenshot("valuation-history");
 
     // Underneath, the form is empty again and asks from the first check.
     EXPECT_EQ(form->brandL.lock()->text(), ValuationVC::BrandPrompt);
