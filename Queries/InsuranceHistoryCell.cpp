@@ -6,13 +6,14 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINib.h"
+#include "Queries/LayoutPins.h"
 #include "Queries/RecordCellLayout.h"
 #include "Util/ScreenScale.h"
 
 namespace {
 
-using RecordCellLayout::pin;
-using RecordCellLayout::size;
+using LayoutPins::pin;
+using LayoutPins::size;
 
 // The row's interface file: a white card (the wrap view) under a 10-point gap, its
 // header band with the insurer and the claims count, four lines below, an arrow at
@@ -26,45 +27,45 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
 
     auto icon = UIImageView::createWithImage(UIImage::imageNamed("insuranceRecordIcon"));
     header->addSubview(icon);
-    pin(*header, icon, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
-    pin(*header, icon, NSLayoutAttributeCenterY, header, NSLayoutAttributeCenterY);
+    pin(header, icon, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
+    pin(header, icon, NSLayoutAttributeCenterY, header, NSLayoutAttributeCenterY, 0);
     size(icon, NSLayoutAttributeWidth, 18);
     size(icon, NSLayoutAttributeHeight, 18);
 
-    auto claims =
-        RecordCellLayout::label(UIFont::systemFontOfSize(14), UIColor(230 / 255.0, 60 / 255.0, 50 / 255.0));
+    auto claims = LayoutPins::label(14, UIColor(230 / 255.0, 60 / 255.0, 50 / 255.0));
     claims->setTextAlignment(NSTextAlignmentRight);
     header->addSubview(claims);
-    pin(*header, claims, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
-    pin(*header, claims, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
-    pin(*header, claims, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
+    pin(header, claims, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
+    pin(header, claims, NSLayoutAttributeTop, header, NSLayoutAttributeTop, 0);
+    pin(header, claims, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom, 0);
     size(claims, NSLayoutAttributeWidth, 60);
     cell->accidentNumL = context.outlet("accidentNumL", claims);
 
-    auto name = RecordCellLayout::label(UIFont::boldSystemFontOfSize(13), UIColor::darkGrayColor());
+    auto name = LayoutPins::label(13, UIColor::darkGrayColor());
+    name->setFont(UIFont::boldSystemFontOfSize(13));
     header->addSubview(name);
-    pin(*header, name, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 8);
-    pin(*header, name, NSLayoutAttributeTrailing, claims, NSLayoutAttributeLeading, -8);
-    pin(*header, name, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
-    pin(*header, name, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
+    pin(header, name, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 8);
+    pin(header, name, NSLayoutAttributeTrailing, claims, NSLayoutAttributeLeading, -8);
+    pin(header, name, NSLayoutAttributeTop, header, NSLayoutAttributeTop, 0);
+    pin(header, name, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom, 0);
     cell->nameL = context.outlet("nameL", name);
 
     auto arrow = UIImageView::createWithImage(UIImage::imageNamed("queryRowArrow"));
     arrow->setContentMode(UIViewContentModeScaleAspectFit);
     wrap->addSubview(arrow);
-    pin(*wrap, arrow, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(*wrap, arrow, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 40);
+    pin(wrap, arrow, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
+    pin(wrap, arrow, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 40);
     size(arrow, NSLayoutAttributeWidth, 10);
     cell->arrowHeightConstraint = size(arrow, NSLayoutAttributeHeight, 17);
 
     // The four lines, each under the one before.
     std::shared_ptr<UIView> above = header;
     auto addLine = [&](const char* outlet, std::weak_ptr<UILabel>& slot, CGFloat top, CGFloat height) {
-        auto label = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
+        auto label = LayoutPins::label(13, UIColor::grayColor());
         wrap->addSubview(label);
-        pin(*wrap, label, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 23);
-        pin(*wrap, label, NSLayoutAttributeTrailing, arrow, NSLayoutAttributeLeading, -8);
-        pin(*wrap, label, NSLayoutAttributeTop, above, NSLayoutAttributeBottom, top);
+        pin(wrap, label, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 23);
+        pin(wrap, label, NSLayoutAttributeTrailing, arrow, NSLayoutAttributeLeading, -8);
+        pin(wrap, label, NSLayoutAttributeTop, above, NSLayoutAttributeBottom, top);
         auto heightConstraint = size(label, NSLayoutAttributeHeight, height);
         slot = context.outlet(outlet, label);
         above = label;

@@ -1,5 +1,7 @@
 #include "Queries/RecordCellLayout.h"
 
+#include "Queries/LayoutPins.h"
+
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
@@ -9,23 +11,8 @@
 
 namespace RecordCellLayout {
 
-std::shared_ptr<NSLayoutConstraint> pin(UIView& holder, const std::shared_ptr<UIView>& first,
-                                        NSLayoutAttribute firstAttribute,
-                                        const std::shared_ptr<UIView>& second,
-                                        NSLayoutAttribute secondAttribute, CGFloat constant) {
-    auto constraint = NSLayoutConstraint::constraintWithItem(first, firstAttribute, NSLayoutRelationEqual,
-                                                             second, secondAttribute, 1, constant);
-    holder.addConstraint(constraint);
-    return constraint;
-}
-
-std::shared_ptr<NSLayoutConstraint> size(const std::shared_ptr<UIView>& view, NSLayoutAttribute attribute,
-                                         CGFloat constant) {
-    auto constraint = NSLayoutConstraint::constraintWithItem(view, attribute, NSLayoutRelationEqual, nullptr,
-                                                             NSLayoutAttributeNotAnAttribute, 1, constant);
-    view->addConstraint(constraint);
-    return constraint;
-}
+using LayoutPins::pin;
+using LayoutPins::size;
 
 Card makeCard(UITableViewCell& cell, UINibContext& context, CGFloat rowHeight, CGFloat topGap,
               CGFloat headerHeight) {
@@ -37,8 +24,8 @@ Card makeCard(UITableViewCell& cell, UINibContext& context, CGFloat rowHeight, C
 
     card.selectBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     card.selectBtn->setFrame(CGRectMake(0, 0, 40, rowHeight));
-    card.selectBtn->setImage(UIImage::imageNamed("recordCheckOff"), UIControlStateNormal);
-    card.selectBtn->setImage(UIImage::imageNamed("recordCheckOn"), UIControlStateSelected);
+    card.selectBtn->setImage(UIImage::imageNamed("icon_check_off"), UIControlStateNormal);
+    card.selectBtn->setImage(UIImage::imageNamed("icon_check_on"), UIControlStateSelected);
     card.selectBtn->setHidden(true);
     content->addSubview(card.selectBtn);
     context.outlet("selectBtn", card.selectBtn);
@@ -49,33 +36,26 @@ Card makeCard(UITableViewCell& cell, UINibContext& context, CGFloat rowHeight, C
     context.outlet("wrapView", card.wrapView);
     auto wrap = card.wrapView;
     card.wrapLeading =
-        pin(*content, wrap, NSLayoutAttributeLeading, content, NSLayoutAttributeLeading, RestingLeading);
-    pin(*content, wrap, NSLayoutAttributeTrailing, content, NSLayoutAttributeTrailing);
-    pin(*content, wrap, NSLayoutAttributeTop, content, NSLayoutAttributeTop, topGap);
-    pin(*content, wrap, NSLayoutAttributeBottom, content, NSLayoutAttributeBottom);
+        pin(content, wrap, NSLayoutAttributeLeading, content, NSLayoutAttributeLeading, RestingLeading);
+    pin(content, wrap, NSLayoutAttributeTrailing, content, NSLayoutAttributeTrailing, 0);
+    pin(content, wrap, NSLayoutAttributeTop, content, NSLayoutAttributeTop, topGap);
+    pin(content, wrap, NSLayoutAttributeBottom, content, NSLayoutAttributeBottom, 0);
 
     card.header = UIView::create();
     wrap->addSubview(card.header);
     context.outlet("header", card.header);
-    pin(*wrap, card.header, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading);
-    pin(*wrap, card.header, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing);
-    pin(*wrap, card.header, NSLayoutAttributeTop, wrap, NSLayoutAttributeTop);
+    pin(wrap, card.header, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 0);
+    pin(wrap, card.header, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, 0);
+    pin(wrap, card.header, NSLayoutAttributeTop, wrap, NSLayoutAttributeTop, 0);
     card.headerHeight = size(card.header, NSLayoutAttributeHeight, headerHeight);
     auto line = UIView::create();
     line->setBackgroundColor(UIColor(225 / 255.0, 225 / 255.0, 225 / 255.0));
     card.header->addSubview(line);
-    pin(*card.header, line, NSLayoutAttributeLeading, card.header, NSLayoutAttributeLeading, 23);
-    pin(*card.header, line, NSLayoutAttributeTrailing, card.header, NSLayoutAttributeTrailing);
-    pin(*card.header, line, NSLayoutAttributeBottom, card.header, NSLayoutAttributeBottom);
+    pin(card.header, line, NSLayoutAttributeLeading, card.header, NSLayoutAttributeLeading, 23);
+    pin(card.header, line, NSLayoutAttributeTrailing, card.header, NSLayoutAttributeTrailing, 0);
+    pin(card.header, line, NSLayoutAttributeBottom, card.header, NSLayoutAttributeBottom, 0);
     size(line, NSLayoutAttributeHeight, 0.5);
     return card;
-}
-
-std::shared_ptr<UILabel> label(const UIFont& font, const UIColor& colour) {
-    auto label = UILabel::create();
-    label->setFont(font);
-    label->setTextColor(colour);
-    return label;
 }
 
 void applyEditMode(bool editorEnable, UIButton& selectBtn, NSLayoutConstraint& wrapLeading,

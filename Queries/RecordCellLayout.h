@@ -23,15 +23,6 @@ inline constexpr double EditModeDuration = 0.25;
 // Where the content block stands when the row is not in edit mode.
 inline constexpr CGFloat RestingLeading = -8;
 
-// `holder` gets the constraint first.attribute = second.attribute + constant.
-std::shared_ptr<NSLayoutConstraint> pin(UIView& holder, const std::shared_ptr<UIView>& first,
-                                        NSLayoutAttribute firstAttribute,
-                                        const std::shared_ptr<UIView>& second,
-                                        NSLayoutAttribute secondAttribute, CGFloat constant = 0);
-// The view's own width or height.
-std::shared_ptr<NSLayoutConstraint> size(const std::shared_ptr<UIView>& view, NSLayoutAttribute attribute,
-                                         CGFloat constant);
-
 // The frame every record row is built on: the selection button at the left (hidden
 // until edit mode), a white card over the content view whose leading edge moves in
 // edit mode, and a header band across the card's top with a line under it. The
@@ -60,8 +51,6 @@ Card makeCard(const std::shared_ptr<Cell>& cell, UINibContext& context, CGFloat 
     cell->headerHeightConstraint = card.headerHeight;
     return card;
 }
-// A single-line label.
-std::shared_ptr<UILabel> label(const UIFont& font, const UIColor& colour);
 
 // Out of edit mode the button hides and the block slides back to RestingLeading; in it
 // the button shows, as high as the row, and the block slides right by its width. The

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINib.h"
+#include "Queries/LayoutPins.h"
 #include "Queries/QueryFormStyle.h"
 #include "Queries/RecordCellLayout.h"
 #include "Util/ScreenScale.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-using RecordCellLayout::pin;
-using RecordCellLayout::size;
+using LayoutPins::pin;
+using LayoutPins::size;
 
 // The row's interface file: a white card with the time in its header band, the icon
 // with the model, city, mileage and month beside it, and a band of the four prices
@@ -28,43 +29,44 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     auto card = RecordCellLayout::makeCard(cell, context, 200, 10, 35);
     auto wrap = card.wrapView;
     auto header = card.header;
-    auto time = RecordCellLayout::label(UIFont::systemFontOfSize(12), UIColor::grayColor());
+    auto time = LayoutPins::label(12, UIColor::grayColor());
     header->addSubview(time);
-    pin(*header, time, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
-    pin(*header, time, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
-    pin(*header, time, NSLayoutAttributeTop, header, NSLayoutAttributeTop);
-    pin(*header, time, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom);
+    pin(header, time, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, 23);
+    pin(header, time, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -15);
+    pin(header, time, NSLayoutAttributeTop, header, NSLayoutAttributeTop, 0);
+    pin(header, time, NSLayoutAttributeBottom, header, NSLayoutAttributeBottom, 0);
     cell->createTimeL = context.outlet("createTimeL", time);
 
     auto icon = UIImageView::createWithImage(UIImage::imageNamed("valuationRecordIcon"));
     wrap->addSubview(icon);
-    pin(*wrap, icon, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 23);
-    pin(*wrap, icon, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 8);
+    pin(wrap, icon, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 23);
+    pin(wrap, icon, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 8);
     cell->iconWidthConstraint = size(icon, NSLayoutAttributeWidth, 82);
     cell->iconHeightConstraint = size(icon, NSLayoutAttributeHeight, 82);
 
-    auto title = RecordCellLayout::label(UIFont::boldSystemFontOfSize(14), UIColor::darkGrayColor());
+    auto title = LayoutPins::label(14, UIColor::darkGrayColor());
+    title->setFont(UIFont::boldSystemFontOfSize(14));
     title->setNumberOfLines(2);
     wrap->addSubview(title);
-    pin(*wrap, title, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 10);
-    pin(*wrap, title, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(*wrap, title, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 6);
+    pin(wrap, title, NSLayoutAttributeLeading, icon, NSLayoutAttributeTrailing, 10);
+    pin(wrap, title, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
+    pin(wrap, title, NSLayoutAttributeTop, header, NSLayoutAttributeBottom, 6);
     size(title, NSLayoutAttributeHeight, 36);
     cell->titleL = context.outlet("titleL", title);
 
-    auto city = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
+    auto city = LayoutPins::label(13, UIColor::grayColor());
     wrap->addSubview(city);
-    pin(*wrap, city, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading);
-    pin(*wrap, city, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(*wrap, city, NSLayoutAttributeTop, title, NSLayoutAttributeBottom, 2);
+    pin(wrap, city, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading, 0);
+    pin(wrap, city, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
+    pin(wrap, city, NSLayoutAttributeTop, title, NSLayoutAttributeBottom, 2);
     size(city, NSLayoutAttributeHeight, 22);
     cell->cityNameMileageL = context.outlet("cityNameMileageL", city);
 
-    auto month = RecordCellLayout::label(UIFont::systemFontOfSize(13), UIColor::grayColor());
+    auto month = LayoutPins::label(13, UIColor::grayColor());
     wrap->addSubview(month);
-    pin(*wrap, month, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading);
-    pin(*wrap, month, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(*wrap, month, NSLayoutAttributeTop, city, NSLayoutAttributeBottom);
+    pin(wrap, month, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading, 0);
+    pin(wrap, month, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
+    pin(wrap, month, NSLayoutAttributeTop, city, NSLayoutAttributeBottom, 0);
     size(month, NSLayoutAttributeHeight, 22);
     cell->regDateL = context.outlet("regDateL", month);
 
@@ -72,9 +74,9 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     auto bottom = UIView::create();
     bottom->setBackgroundColor(UIColor(248 / 255.0, 248 / 255.0, 248 / 255.0));
     wrap->addSubview(bottom);
-    pin(*wrap, bottom, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 8);
-    pin(*wrap, bottom, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing);
-    pin(*wrap, bottom, NSLayoutAttributeBottom, wrap, NSLayoutAttributeBottom);
+    pin(wrap, bottom, NSLayoutAttributeLeading, wrap, NSLayoutAttributeLeading, 8);
+    pin(wrap, bottom, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, 0);
+    pin(wrap, bottom, NSLayoutAttributeBottom, wrap, NSLayoutAttributeBottom, 0);
     cell->bottomHeightConstraint = size(bottom, NSLayoutAttributeHeight, 52);
     struct Column {
         const char* outlet;
@@ -89,29 +91,30 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     for (auto& column : columns) {
         auto box = UIView::create();
         bottom->addSubview(box);
-        pin(*bottom, box, NSLayoutAttributeTop, bottom, NSLayoutAttributeTop);
-        pin(*bottom, box, NSLayoutAttributeBottom, bottom, NSLayoutAttributeBottom);
+        pin(bottom, box, NSLayoutAttributeTop, bottom, NSLayoutAttributeTop, 0);
+        pin(bottom, box, NSLayoutAttributeBottom, bottom, NSLayoutAttributeBottom, 0);
         if (previous)
-            pin(*bottom, box, NSLayoutAttributeLeading, previous, NSLayoutAttributeTrailing);
+            pin(bottom, box, NSLayoutAttributeLeading, previous, NSLayoutAttributeTrailing, 0);
         else
-            pin(*bottom, box, NSLayoutAttributeLeading, bottom, NSLayoutAttributeLeading);
+            pin(bottom, box, NSLayoutAttributeLeading, bottom, NSLayoutAttributeLeading, 0);
         bottom->addConstraint(NSLayoutConstraint::constraintWithItem(
             box, NSLayoutAttributeWidth, NSLayoutRelationEqual, bottom, NSLayoutAttributeWidth, 0.25, 0));
-        auto price = RecordCellLayout::label(UIFont::boldSystemFontOfSize(16), QueryFormStyle::accentColor());
+        auto price = LayoutPins::label(16, QueryFormStyle::accentColor());
+        price->setFont(UIFont::boldSystemFontOfSize(16));
         price->setTextAlignment(NSTextAlignmentCenter);
         box->addSubview(price);
-        pin(*box, price, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading);
-        pin(*box, price, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing);
-        pin(*box, price, NSLayoutAttributeTop, box, NSLayoutAttributeTop, 7);
+        pin(box, price, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading, 0);
+        pin(box, price, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing, 0);
+        pin(box, price, NSLayoutAttributeTop, box, NSLayoutAttributeTop, 7);
         size(price, NSLayoutAttributeHeight, 22);
         *column.slot = context.outlet(column.outlet, price);
-        auto caption = RecordCellLayout::label(UIFont::systemFontOfSize(11), UIColor::grayColor());
+        auto caption = LayoutPins::label(11, UIColor::grayColor());
         caption->setText(column.caption);
         caption->setTextAlignment(NSTextAlignmentCenter);
         box->addSubview(caption);
-        pin(*box, caption, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading);
-        pin(*box, caption, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing);
-        pin(*box, caption, NSLayoutAttributeTop, price, NSLayoutAttributeBottom);
+        pin(box, caption, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading, 0);
+        pin(box, caption, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing, 0);
+        pin(box, caption, NSLayoutAttributeTop, price, NSLayoutAttributeBottom, 0);
         size(caption, NSLayoutAttributeHeight, 16);
         previous = box;
     }

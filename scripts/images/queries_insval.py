@@ -1,5 +1,5 @@
 """Images of the insurance and valuation screens: picker arrows, the report's group
-arrow, the record rows' selection marks and their icons."""
+arrow and the record rows' icons."""
 import math
 
 from _draw import BLUE, GREY, LIGHT_GREY, WHITE, chevron, circle, fill, polyline, rounded_rect, stroke
@@ -11,18 +11,6 @@ def row_arrow(ctx, w, h):
 
 def section_arrow(ctx, w, h):
     chevron(ctx, w * 0.35, h * 0.2, w * 0.3, h * 0.6, "right", BLUE, 2)
-
-
-def check_off(ctx, w, h):
-    circle(ctx, w / 2, h / 2, w / 2 - 1.5)
-    stroke(ctx, GREY, 1.4)
-
-
-def check_on(ctx, w, h):
-    circle(ctx, w / 2, h / 2, w / 2 - 1)
-    fill(ctx, BLUE)
-    polyline(ctx, [(w * 0.28, h * 0.52), (w * 0.44, h * 0.68), (w * 0.73, h * 0.36)])
-    stroke(ctx, WHITE, 2)
 
 
 def insurance_icon(ctx, w, h):
@@ -71,8 +59,6 @@ def valuation_icon(ctx, w, h):
 IMAGES = {
     "queryRowArrow": (8, 14, row_arrow),
     "insuranceSectionArrow": (16, 16, section_arrow),
-    "recordCheckOff": (22, 22, check_off),
-    "recordCheckOn": (22, 22, check_on),
     "insuranceRecordIcon": (18, 18, insurance_icon),
     "valuationRecordIcon": (82, 82, valuation_icon),
 }
