@@ -35,17 +35,9 @@ UINibRegistration insuranceLayout("InsuranceVC", [](UINibContext& context) {
     wrap->addSubview(inputs);
     owner->inputWrapView = context.outlet("inputWrapView", inputs);
 
-    auto insurerRow = tapRow(0, width);
-    Orvel::setTarget(insurerRow, owner, &InsuranceVC::selectedInsuranceCompany);
-    inputs->addSubview(insurerRow);
-    context.outlet("insurerRow", insurerRow);
-    auto insurerName = caption(0, InsuranceVC::InsurerPrompt);
-    insurerName->setFrame(CGRectMake(Margin, 0, width - 2 * Margin - 16, RowHeight));
-    insurerName->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    insurerName->setUserInteractionEnabled(false);
-    inputs->addSubview(insurerName);
-    owner->insuranceNameL = context.outlet("insuranceNameL", insurerName);
-    inputs->addSubview(rowArrow(0, width));
+    auto insurer = pickerRow(*inputs, context, 0, width, InsuranceVC::InsurerPrompt, "insurerRow");
+    Orvel::setTarget(insurer.tapView, owner, &InsuranceVC::selectedInsuranceCompany);
+    owner->insuranceNameL = context.outlet("insuranceNameL", insurer.label);
 
     auto policyCaption = caption(1, "保单号*");
     inputs->addSubview(policyCaption);

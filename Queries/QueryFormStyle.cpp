@@ -115,6 +115,21 @@ std::shared_ptr<UITableView> tableScreen(UINibContext& context,
     return table;
 }
 
+PickerRow pickerRow(UIView& block, UINibContext& context, int row, CGFloat blockWidth,
+                    const std::string& prompt, const std::string& rowOutlet) {
+    PickerRow picker;
+    picker.tapView = tapRow(row, blockWidth);
+    block.addSubview(picker.tapView);
+    context.outlet(rowOutlet, picker.tapView);
+    picker.label = caption(row, prompt);
+    picker.label->setFrame(CGRectMake(Margin, RowHeight * row, blockWidth - 2 * Margin - 16, RowHeight));
+    picker.label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    picker.label->setUserInteractionEnabled(false);
+    block.addSubview(picker.label);
+    block.addSubview(rowArrow(row, blockWidth));
+    return picker;
+}
+
 std::shared_ptr<UIButton> submitButton(CGRect frame, const std::string& title) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(frame);

@@ -61,8 +61,18 @@ std::shared_ptr<UILabel> caption(int row, const std::string& text);
 std::shared_ptr<UITextField> field(int row, CGFloat blockWidth, const std::string& placeholder);
 // The grey right arrow of a picker row.
 std::shared_ptr<UIImageView> rowArrow(int row, CGFloat blockWidth);
-// A row-sized clear view that takes taps (for a picker row).
+// A row-sized clear view that takes taps.
 std::shared_ptr<UIView> tapRow(int row, CGFloat blockWidth);
+
+// A row of a block that opens a picker: a tap target across the row (connected to
+// `rowOutlet`), the prompt or chosen value in a label as wide as the row allows, and
+// the arrow. Answers the tap target and the label.
+struct PickerRow {
+    std::shared_ptr<UIView> tapView;
+    std::shared_ptr<UILabel> label;
+};
+PickerRow pickerRow(UIView& block, UINibContext& context, int row, CGFloat blockWidth,
+                    const std::string& prompt, const std::string& rowOutlet);
 // The interface file of a list screen: one table filling the screen, connected to the
 // outlet `outlet`, with the screen as its data source and delegate. Answers the table.
 std::shared_ptr<UITableView> tableScreen(UINibContext& context,

@@ -35,29 +35,12 @@ UINibRegistration valuationLayout("ValuationVC", [](UINibContext& context) {
     auto inputs = rowBlock(15, width, 4);
     scroll->addSubview(inputs);
 
-    auto brandRow = tapRow(0, width);
-    Orvel::setTarget(brandRow, owner, &ValuationVC::selecteCarBrand);
-    inputs->addSubview(brandRow);
-    context.outlet("brandRow", brandRow);
-    auto brand = caption(0, ValuationVC::BrandPrompt);
-    brand->setFrame(CGRectMake(Margin, 0, width - 2 * Margin - 16, RowHeight));
-    brand->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    brand->setUserInteractionEnabled(false);
-    inputs->addSubview(brand);
-    owner->brandL = context.outlet("brandL", brand);
-    inputs->addSubview(rowArrow(0, width));
-
-    auto zoneRow = tapRow(1, width);
-    Orvel::setTarget(zoneRow, owner, &ValuationVC::selectDrivePlace);
-    inputs->addSubview(zoneRow);
-    context.outlet("zoneRow", zoneRow);
-    auto zone = caption(1, ValuationVC::ZonePrompt);
-    zone->setFrame(CGRectMake(Margin, RowHeight, width - 2 * Margin - 16, RowHeight));
-    zone->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    zone->setUserInteractionEnabled(false);
-    inputs->addSubview(zone);
-    owner->zoneL = context.outlet("zoneL", zone);
-    inputs->addSubview(rowArrow(1, width));
+    auto brand = pickerRow(*inputs, context, 0, width, ValuationVC::BrandPrompt, "brandRow");
+    Orvel::setTarget(brand.tapView, owner, &ValuationVC::selecteCarBrand);
+    owner->brandL = context.outlet("brandL", brand.label);
+    auto zone = pickerRow(*inputs, context, 1, width, ValuationVC::ZonePrompt, "zoneRow");
+    Orvel::setTarget(zone.tapView, owner, &ValuationVC::selectDrivePlace);
+    owner->zoneL = context.outlet("zoneL", zone.label);
 
     auto timeRow = tapRow(2, width);
     Orvel::setTarget(timeRow, owner, &ValuationVC::registrationTimeSelect);

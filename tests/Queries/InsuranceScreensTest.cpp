@@ -98,7 +98,7 @@ TEST(InsuranceFormChecks, TheFirstFailingCheckGivesItsMessage) {
 }
 
 TEST_F(InsuranceScreensTest, TheInsuranceRoadRunsFromTheFormToBothTabsOfTheReport) {
-    auto form = push<InsuranceVC>();
+    auto form = pushNew<InsuranceVC>();
     EXPECT_EQ(form->title(), "查保险");
     auto prompt = form->insuranceNameL.lock();
     ASSERT_TRUE(prompt->attributedText());
@@ -121,7 +121,7 @@ TEST_F(InsuranceScreensTest, TheInsuranceRoadRunsFromTheFormToBothTabsOfTheRepor
     screenshot("insurance-insurer-list");
     ASSERT_TRUE(driver.selectRow(list->tableView.lock(), NSIndexPath::indexPathForRow(0, 0)));
     settle();
-    EXPECT_EQ(top<InsuranceVC>(), form);
+    EXPECT_EQ(topAs<InsuranceVC>(), form);
     EXPECT_EQ(prompt->text(), InsurerName);
     EXPECT_FALSE(prompt->attributedText());
 
@@ -198,7 +198,7 @@ TEST_F(InsuranceScreensTest, TheInsuranceRoadRunsFromTheFormToBothTabsOfTheRepor
 }
 
 TEST_F(InsuranceScreensTest, AFailedQueryKeepsTheEntriesAndTheServersMessage) {
-    auto form = push<InsuranceVC>();
+    auto form = pushNew<InsuranceVC>();
     auto insurer = std::make_shared<RQSelectInsurance>();
     insurer->Id = Value("2");
     form->insuranceCompany = insurer;
@@ -209,7 +209,7 @@ TEST_F(InsuranceScreensTest, AFailedQueryKeepsTheEntriesAndTheServersMessage) {
     EXPECT_TRUE(waitFor([&] { return shows("未查询到保单信息，请核对保险公司、保单号和证件号"); }));
     driver.runPending();
     EXPECT_FALSE(shows("正在查询..."));
-    EXPECT_EQ(top<InsuranceVC>(), form);
+    EXPECT_EQ(topAs<InsuranceVC>(), form);
     EXPECT_EQ(form->policyNoF.lock()->text(), PolicyNo);
     EXPECT_EQ(form->insuranceCompany, insurer);
     EXPECT_EQ(server->lastReceived("insurance/search")->field("mark"), "朋友的车");
@@ -226,7 +226,7 @@ TEST_F(InsuranceScreensTest, AReportOpenedByItsQueryIdIsFetchedAndAFailedFetchSa
     Value id = history->insuranceList.front()->Id;
     settle();
 
-    auto report = push<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.queryId = id; });
+    auto report = pushNew<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.queryId = id; });
     auto table = report->tableView.lock();
     EXPECT_FALSE(report->object);
     EXPECT_EQ(table->numberOfSections(), 0);
@@ -241,7 +241,7 @@ TEST_F(InsuranceScreensTest, AReportOpenedByItsQueryIdIsFetchedAndAFailedFetchSa
 
     // A stored query that is gone: the loading overlay goes, the reason stays.
     auto missing =
-        push<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.queryId = Value("999999"); });
+        pushNew<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.queryId = Value("999999"); });
     EXPECT_TRUE(waitFor([&] { return shows("查询记录不存在"); }));
     driver.runPending();
     EXPECT_TRUE(shows("查询记录不存在"));
@@ -263,7 +263,7 @@ TEST_F(InsuranceScreensTest, LongRowsAreMeasuredAtTheirLabelsWidthSoNoLineIsCut)
         result->insuranceMoney = {BaseInfo::placeholder()};
         result->insuranceItems = {BaseInfoList{info("险种", longValue), info("保费", "3,120.50元")}};
         result->insuranceModifys = {BaseInfo::placeholder()};
-        auto report = push<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.object = result; });
+        auto report = pushNew<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.object = result; });
         auto table = report->tableView.lock();
         EXPECT_TRUE(tapHeader("保单基本信息"));
         EXPECT_TRUE(tapHeader("子险信息"));
@@ -293,7 +293,7 @@ TEST_F(InsuranceScreensTest, TheNoteStandsAtTheBottomOfAShortReportAndUnderALong
     result->insuranceItems = {BaseInfo::placeholder()};
     result->insuranceModifys = {BaseInfo::placeholder()};
     result->accidents = {BaseInfo::placeholder()};
-    auto report = push<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.object = result; });
+    auto report = pushNew<InsuranceDetailVC>([&](InsuranceDetailVC& screen) { screen.object = result; });
     auto table = report->tableView.lock();
     table->layoutIfNeeded();
     auto note = table->viewWithTag(InsuranceDetailVC::BottomInfoTag);
@@ -316,7 +316,7 @@ TEST_F(InsuranceScreensTest, TheNoteStandsAtTheBottomOfAShortReportAndUnderALong
 }
 
 TEST_F(InsuranceScreensTest, AnInsuranceRowOfTheHistoryOpensItsReportFetchedByItsId) {
-    auto history = push<MaintenanceListVC>([](MaintenanceListVC& list) { list.historyType = 1; });
+    auto history = pushNew<MaintenanceListVC>([](MaintenanceListVC& list) { list.historyType = 1; });
     auto table = history->tableView.lock();
     ASSERT_TRUE(waitFor([&] { return table->numberOfSections() == 2; }));
     settle();

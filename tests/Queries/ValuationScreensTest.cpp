@@ -88,7 +88,7 @@ TEST(ValuationFormChecks, TheChecksRunInOrderAndTheMileageMustBeAPlainNumberUpTo
 }
 
 TEST_F(ValuationScreensTest, TheMileageFieldKeepsThreeCharactersAndTheFormChecksWhatIsLeft) {
-    auto form = push<ValuationVC>();
+    auto form = pushNew<ValuationVC>();
     auto mile = form->mileF.lock();
     driver.typeText(mile, "1000");
     EXPECT_EQ(mile->text(), "100");
@@ -111,7 +111,7 @@ TEST_F(ValuationScreensTest, TheMileageFieldKeepsThreeCharactersAndTheFormChecks
 TEST_F(ValuationScreensTest, TheMonthPickerIsBoundedByTheModelYearAndThePresent) {
     Date now = dateOf("2015-06-15 10:00:00");
     Date::setNowProvider([now] { return now.timeIntervalSince1970(); });
-    auto form = push<ValuationVC>();
+    auto form = pushNew<ValuationVC>();
     auto picker = form->datePicker;
     EXPECT_EQ(picker->maximumDate(), now.addingTimeInterval(2222));
 
@@ -160,7 +160,7 @@ TEST_F(ValuationScreensTest, TheMonthPickerIsBoundedByTheModelYearAndThePresent)
 }
 
 TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowInTheHistory) {
-    auto form = push<ValuationVC>();
+    auto form = pushNew<ValuationVC>();
     EXPECT_EQ(form->title(), "查估价");
     EXPECT_TRUE(driver.tapOutlet("valuationButton"));
     EXPECT_TRUE(shows("请选择车型品牌"));
@@ -181,7 +181,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
         ASSERT_TRUE(tapCar(level, name)) << name;
         settle();
     }
-    EXPECT_EQ(top<ValuationVC>(), form);
+    EXPECT_EQ(topAs<ValuationVC>(), form);
     EXPECT_EQ(driver.navigationStack().size(), 2u);
     EXPECT_EQ(form->brandL.lock()->text(), "2012款 1.6L 自动舒适型");
     EXPECT_EQ(form->datePicker->minimumDate(), DateStringIO::dateFromFormatedString("2012", "yyyy"));
@@ -196,7 +196,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     screenshot("valuation-region-provinces");
     ASSERT_TRUE(tapRegion(provinces, "北京"));
     settle();
-    EXPECT_EQ(top<ValuationVC>(), form);
+    EXPECT_EQ(topAs<ValuationVC>(), form);
     EXPECT_EQ(form->zoneL.lock()->text(), "北京");
     EXPECT_EQ(form->zone->Id.str(), "1");
 
@@ -214,7 +214,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
     screenshot("valuation-region-cities");
     ASSERT_TRUE(tapRegion(cities, "广州"));
     settle();
-    EXPECT_EQ(top<ValuationVC>(), form);
+    EXPECT_EQ(topAs<ValuationVC>(), form);
     EXPECT_EQ(driver.navigationStack().size(), 2u);
     EXPECT_EQ(form->zoneL.lock()->text(), "广州");
 
@@ -258,7 +258,7 @@ TEST_F(ValuationScreensTest, TheValuationRoadRunsThroughBothPickersToTheNewRowIn
 
 TEST_F(ValuationScreensTest, AFailedRegionLoadKeepsItsMessageAndLeavesTheListEmpty) {
     server.reset(); // nothing answers any more
-    auto provinces = push<SelectDriveZoneVC>();
+    auto provinces = pushNew<SelectDriveZoneVC>();
     EXPECT_TRUE(waitFor([&] { return shows("网络不稳定，请稍候再试"); }));
     driver.runPending();
     EXPECT_TRUE(shows("网络不稳定，请稍候再试"));
