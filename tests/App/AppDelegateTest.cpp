@@ -11,26 +11,16 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 #include "Queries/HomePageVC.h"
-#include "tests/Support/ScreenServerTest.h"
+#include "tests/App/AppLaunchTest.h"
 
 #include <gtest/gtest.h>
 
-class AppDelegateTest : public ScreenServerTest {
+class AppDelegateTest : public AppLaunchTest {
   protected:
     void SetUp() override {
-        ScreenServerTest::SetUp();
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        delegate = std::make_shared<AppDelegate>();
-        ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
-        driver.runPending();
+        AppLaunchTest::SetUp();
+        launch();
     }
-    void TearDown() override {
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        ScreenServerTest::TearDown();
-    }
-    std::shared_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppDelegateTest, LaunchShowsTheLogInScreenAtTheRootAndStartsTheStatisticsClient) {

@@ -7,7 +7,6 @@
 #include "Platform/UI/UINavigationController.h"
 #include "tests/Support/ScreenServerTest.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,13 +39,6 @@ class AppLaunchTest : public ScreenServerTest {
 
     bool waitForTop(const std::string& className) {
         return waitFor([&] { return topClassName() == className; });
-    }
-
-    // Screenshots go to the build folder, where a person looks at them.
-    static std::filesystem::path screenshotPath(const std::string& name) {
-        auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
-        std::filesystem::create_directories(directory);
-        return directory / (name + ".png");
     }
 
     std::shared_ptr<AppDelegate> delegate;

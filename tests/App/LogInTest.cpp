@@ -14,27 +14,7 @@
 
 #include <gtest/gtest.h>
 
-class LogInTest : public AppLaunchTest {
-  protected:
-    // Stores the demo user with a token the server gave, as a finished log-in does.
-    void storeDemoUser() {
-        auto login = std::make_shared<RQLogin>();
-        login->phoneNo = Value(server->demoAccount().phoneNo);
-        login->password = Value(server->demoAccount().password);
-        bool done = false;
-        login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                                      const std::shared_ptr<void>&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(User::isNeedAutoLogin());
-        server->clearReceived();
-    }
-
-    void type(const std::string& outlet, const std::string& text) {
-        auto field = driver.outlet<UITextField>(outlet);
-        driver.clearText(field);
-        driver.typeText(field, text);
-    }
-};
+class LogInTest : public AppLaunchTest {};
 
 TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
     Preferences::standard().setObject(Value("reg-0042"), "k_regId");
@@ -77,7 +57,7 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
 }
 
 TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
-    storeDemoUser();
+    logInDemoUser();
     launch();
     auto screen = loginScreen();
     // The number and the stand-in password show while the token log-in runs, under a
@@ -98,7 +78,7 @@ TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
 }
 
 TEST_F(LogInTest, AStartStoppedBeforeTheAnswerDoesNotLogInAutomaticallyNextTime) {
-    storeDemoUser();
+    logInDemoUser();
     launch();
     EXPECT_FALSE(User::isNeedAutoLogin());
     // The app stops here; the next start finds no stored user.
