@@ -337,3 +337,19 @@ TEST_F(InsuranceScreensTest, AnInsuranceRowOfTheHistoryOpensItsReportFetchedByIt
     EXPECT_EQ(report->object->carNo.str(), "沪B67890");
     EXPECT_EQ(sectionTitles(*report->tableView.lock()).size(), 4u);
 }
+
+TEST_F(InsuranceScreensTest, TheInsurerListLoadsHalfASecondAfterItOpensAndStaysEmptyOnFailure) {
+    server->failNext("company/listAll",
+                     fault(StandInFault::Kind::CustomEnvelope, R"({"code":1,"msg":"系统繁忙"})"));
+    auto list = push(OVBaseViewController::make<InsuranceSelectedVC>());
+    driver.advance(0.45);
+    EXPECT_FALSE(hasLoadingOverlay());
+    EXPECT_TRUE(server->received("company/listAll").empty());
+    driver.advance(0.1);
+    EXPECT_TRUE(hasLoadingOverlay());
+    EXPECT_TRUE(waitFor([&] { return shows("系统繁忙"); }));
+    driver.runPending();
+    EXPECT_FALSE(hasLoadingOverlay());
+    EXPECT_TRUE(list->dataSource.empty());
+    EXPECT_EQ(list->tableView.lock()->numberOfRowsInSection(0), 0);
+}
