@@ -15,10 +15,7 @@
 #include "Queries/MaintenanceListVC.h"
 #include "tests/Account/AccountScreenTest.h"
 
-#if __has_include("Account/ModifyPasswordVC.h")
 #include "Account/ModifyPasswordVC.h"
-#define HAS_MODIFY_PASSWORD 1
-#endif
 
 namespace {
 
@@ -91,9 +88,7 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
         int historyType;
     };
     const Case cases[] = {
-#ifdef HAS_MODIFY_PASSWORD
         {0, 0, "ModifyPasswordVC", 0},
-#endif
         {0, 1, "", 0},
         {1, 0, "MaintenanceListVC", 0},
         {1, 1, "MaintenanceListVC", 1},
@@ -113,8 +108,11 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
             continue;
         }
         EXPECT_EQ(stack.back(), c.opens);
-        if (auto history = topScreen<MaintenanceListVC>())
+        if (auto history = topScreen<MaintenanceListVC>()) {
             EXPECT_EQ(history->historyType, c.historyType);
+            // The list's loading overlay covers the window until its answer is in.
+            ASSERT_TRUE(waitFor([] { return HUDView::liveOverlays().empty(); }));
+        }
         appDelegate->navigation->popViewControllerAnimated(false);
         settle();
     }
