@@ -3,30 +3,20 @@
 #include "Api/RQInsuranceHistory.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
-#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINib.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITableViewCell.h"
+#include "Queries/InsuranceDetailVC.h"
+#include "Queries/InsuranceHistoryCell.h"
 #include "Queries/MaintenanceHistoryCell.h"
 #include "Queries/SearchDeatilVC.h"
+#include "Queries/ValuationHistoryCell.h"
 #include "Util/OVBaseViewController.h"
-#include "Util/ScreenScale.h"
 
 namespace {
 
 template <class Rows> HistoryKind::Rows asRows(const Rows& rows) {
     return HistoryKind::Rows(rows.begin(), rows.end());
-}
-
-// Registers the kind's own row view when its interface file is linked in, else a plain
-// row that shows the record's remark, so the list works before the row view exists.
-void registerRowOrPlaceholder(UITableView& table, const std::string& name) {
-    if (auto nib = UINib::nibWithNibName(name)) {
-        table.registerNib(nib, name);
-        return;
-    }
-    table.registerCellBuilder(name,
-                              [name] { return UITableViewCell::create(UITableViewCellStyleSubtitle, name); });
 }
 
 // A list request searched by the keyword, when there is one.
@@ -90,16 +80,21 @@ HistoryKind insurance() {
     kind.listIsEmpty = [](RQBase& answer) {
         return static_cast<RQInsuranceHistory&>(answer).list.count() == 0;
     };
-    kind.registerRow = [](UITableView& table) { registerRowOrPlaceholder(table, "InsuranceHistoryCell"); };
-    // Placeholder until the insurance row view lands with its own height.
-    kind.rowHeight = [](const RQBase&) { return 80 * screenScaleFactor(); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool) {
-        auto& row = static_cast<const RQInsuranceHistory&>(*record);
-        cell.textLabel()->setText(row.carNo.str().value_or(""));
-        cell.detailTextLabel()->setText(row.createTime.str().value_or(""));
+    kind.registerRow = [](UITableView& table) {
+        table.registerNib(UINib::nibWithNibName("InsuranceHistoryCell"), "InsuranceHistoryCell");
     };
-    // The insurance report opens here once it lands.
-    kind.screenForRow = [](const std::shared_ptr<RQBase>&) { return std::shared_ptr<UIViewController>(); };
+    kind.rowHeight = [](const RQBase&) { return InsuranceHistoryCell::calulateHeightWithtObject(nullptr); };
+    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
+        auto& row = static_cast<InsuranceHistoryCell&>(cell);
+        row.editorEnable = editorEnable;
+        row.setObject(std::static_pointer_cast<RQInsuranceHistory>(record));
+    };
+    // The report of a stored query is fetched again by its id.
+    kind.screenForRow = [](const std::shared_ptr<RQBase>& record) -> std::shared_ptr<UIViewController> {
+        auto report = OVBaseViewController::make<InsuranceDetailVC>();
+        report->queryId = static_cast<const RQInsuranceHistory&>(*record).Id;
+        return report;
+    };
     return kind;
 }
 
@@ -117,12 +112,14 @@ HistoryKind valuation() {
     };
     kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQValuationSearch&>(answer).list); };
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQValuationSearch&>(answer).list.empty(); };
-    kind.registerRow = [](UITableView& table) { registerRowOrPlaceholder(table, "ValuationHistoryCell"); };
-    // Placeholder until the valuation row view lands with its own height.
-    kind.rowHeight = [](const RQBase&) { return 80 * screenScaleFactor(); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool) {
-        auto& row = static_cast<const RQValuationSearch&>(*record);
-        cell.textLabel()->setText(row.title.str().value_or(""));
+    kind.registerRow = [](UITableView& table) {
+        table.registerNib(UINib::nibWithNibName("ValuationHistoryCell"), "ValuationHistoryCell");
+    };
+    kind.rowHeight = [](const RQBase&) { return ValuationHistoryCell::calulateHeightWithtObject(nullptr); };
+    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
+        auto& row = static_cast<ValuationHistoryCell&>(cell);
+        row.setEditorEnable(editorEnable);
+        row.setObject(std::static_pointer_cast<RQValuationSearch>(record));
     };
     kind.screenForRow = [](const std::shared_ptr<RQBase>&) { return std::shared_ptr<UIViewController>(); };
     return kind;
