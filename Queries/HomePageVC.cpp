@@ -15,8 +15,10 @@
 #include "Queries/CheckCarVC.h"
 #include "Queries/HomeHeaderView.h"
 #include "Queries/IconDefaultCell.h"
+#include "Queries/InsuranceVC.h"
 #include "Queries/MaintenanceAlertView.h"
 #include "Queries/MaintenanceVC.h"
+#include "Queries/ValuationVC.h"
 #include "Util/ScreenScale.h"
 #include "Util/UIView+Orvel.h"
 #include "Util/UIView+WBFrame.h"
@@ -116,9 +118,12 @@ void HomePageVC::setUpAccountBalance() {
 std::shared_ptr<UIViewController> HomePageVC::screenNamed(const std::string& className) {
     if (className == "MaintenanceVC")
         return OVBaseViewController::make<MaintenanceVC>();
+    if (className == "InsuranceVC")
+        return OVBaseViewController::make<InsuranceVC>();
+    if (className == "ValuationVC")
+        return OVBaseViewController::make<ValuationVC>();
     if (className == "CheckCarVC")
         return OVBaseViewController::make<CheckCarVC>();
-    // The insurance and valuation forms join here when they become part of the app.
     return nullptr;
 }
 

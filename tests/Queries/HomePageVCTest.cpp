@@ -1,6 +1,8 @@
 // The home screen: its entries, the notice gate, the header's taps and lines, the red
 // dot and the stretchy header; and the inspection booking page.
 #include "Queries/HomePageVC.h"
+#include "Queries/InsuranceVC.h"
+#include "Queries/ValuationVC.h"
 #include "Account/AccountVC.h"
 #include "Account/BalanceVC.h"
 #include "Account/MyMessageVC.h"
@@ -96,11 +98,18 @@ TEST_F(HomePageVCTest, TheMaintenanceEntryPassesThroughTheNoticeUntilSkipped) {
     back();
 
     // The other entries never pass through the notice.
+    ASSERT_TRUE(driver.selectRow(home->tableView, NSIndexPath::indexPathForRow(1, 0)));
+    driver.advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InsuranceVC>(top()));
+    back();
+    ASSERT_TRUE(driver.selectRow(home->tableView, NSIndexPath::indexPathForRow(2, 0)));
+    driver.advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ValuationVC>(top()));
+    back();
     ASSERT_TRUE(driver.selectRow(home->tableView, NSIndexPath::indexPathForRow(3, 0)));
     driver.advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<CheckCarVC>(top()));
     back();
-    EXPECT_FALSE(HomePageVC::screenNamed("InsuranceVC")) << "not part of the app yet";
 }
 
 TEST_F(HomePageVCTest, HeaderTapsOpenBalanceNoticesAndAccount) {
