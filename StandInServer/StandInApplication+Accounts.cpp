@@ -109,7 +109,7 @@ ApiAnswer StandInApplication::userLoginByToken(const ApiCall& call) {
     if (call.request.header("isFromAppstore"))
         user->isFromAppstore = *call.request.header("isFromAppstore") == "1" ? 1 : 0;
     // The session keeps its token: a token log-in only confirms it.
-    return ApiAnswer::success("登录成功", userJson(*user, call.field("token")));
+    return ApiAnswer::success("登录成功", userJson(*user, call.request.bodyField("token").value_or("")));
 }
 
 ApiAnswer StandInApplication::userRegister(const ApiCall& call) {

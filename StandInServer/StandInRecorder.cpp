@@ -88,20 +88,20 @@ size_t StandInRecorder::sizeOf(const ReceivedRequest& request) {
     return size;
 }
 
-void StandInRecorder::record(ReceivedRequest request) {
+void StandInRecorder::record(const ReceivedRequest& arrived) {
     {
         std::lock_guard lock(m_mutex);
-        ++m_arrivals[request.path];
-        if (m_enabled) {
+        ++m_arrivals[arrived.path];
+        size_t size = sizeOf(arrived);
+        if (m_enabled && size <= m_limits.bytes) {
+            ReceivedRequest request = arrived;
             redact(request);
-            size_t size = sizeOf(request);
-            if (size <= m_limits.bytes) {
-                m_bytes += size;
-                m_kept.push_back(std::move(request));
-                while (m_kept.size() > m_limits.requests || m_bytes > m_limits.bytes) {
-                    m_bytes -= sizeOf(m_kept.front());
-                    m_kept.pop_front();
-                }
+            m_bytes += sizeOf(request);
+            m_kept.push_back(std::move(request));
+            // The oldest go first.
+            while (m_kept.size() > m_limits.requests || m_bytes > m_limits.bytes) {
+                m_bytes -= sizeOf(m_kept.front());
+                m_kept.pop_front();
             }
         }
     }

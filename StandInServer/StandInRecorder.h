@@ -36,7 +36,7 @@ class StandInRecorder {
 
     // Keeps the request (with its passwords marked) when recording is on, and counts its
     // arrival either way.
-    void record(ReceivedRequest request);
+    void record(const ReceivedRequest& request);
     // What is kept for the path, oldest first.
     std::vector<ReceivedRequest> received(const std::string& path) const;
     // Waits until `count` requests for the path have arrived since the last clear.

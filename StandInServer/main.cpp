@@ -17,7 +17,8 @@ void usage() {
     std::cerr << "usage: korvane-standin-server [--port N] [--payment-port N] [--fixture FILE] "
                  "[--show-control-secret]\n"
                  "  --show-control-secret  print the secret the /control/ routes ask for (header "
-              << StandInServer::kControlSecretHeader << ")\n"
+              << StandInServer::kControlSecretHeader
+              << ")\n"
                  "  environment: KORVANE_STANDIN_WXPAY_KEY (WeChat Pay merchant key),\n"
                  "               KORVANE_STANDIN_ALIPAY_PUBLIC_KEY (file with the merchant's RSA public key, "
                  "PEM)\n";
