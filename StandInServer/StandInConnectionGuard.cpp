@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 StandInConnectionGuard::StandInConnectionGuard(std::chrono::milliseconds arrivalLimit)
     : m_arrivalLimit(std::max(arrivalLimit, std::chrono::milliseconds(1))) {
@@ -78,10 +79,10 @@ void StandInConnectionGuard::run() {
     while (!m_wake.wait_for(lock, interval, [this] { return m_stopping; })) {
         std::set<int> ports = m_ports;
         lock.unlock();
-        std::map<Key, int> open;
-        forEachConnection([&](int fd, int local, int remote) {
+        std::set<Key> open;
+        forEachConnection([&](int, int local, int remote) {
             if (ports.count(local))
-                open[{local, remote}] = fd;
+                open.insert({local, remote});
         });
         lock.lock();
         auto now = std::chrono::steady_clock::now();
@@ -89,15 +90,22 @@ void StandInConnectionGuard::run() {
         // after the look, so it stays until it is answered); new ones wait from now.
         for (auto it = m_connections.begin(); it != m_connections.end();)
             it = open.count(it->first) || it->second.handling ? std::next(it) : m_connections.erase(it);
-        for (auto& [key, fd] : open) {
+        std::vector<Key> expired;
+        for (auto& key : open) {
             auto [it, added] = m_connections.try_emplace(key);
             Connection& connection = it->second;
             if (added)
                 connection.since = now;
             if (!connection.handling && !connection.aborted && now - connection.since > m_arrivalLimit) {
                 connection.aborted = true;
-                shutdown(fd, SHUT_RDWR);
+                expired.push_back(key);
             }
         }
+        // Found again by their ports: a socket number may have been closed and given to
+        // another socket since the look.
+        lock.unlock();
+        for (auto& [local, remote] : expired)
+            abort(local, remote);
+        lock.lock();
     }
 }
