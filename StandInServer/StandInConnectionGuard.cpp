@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -79,10 +80,13 @@ void StandInConnectionGuard::run() {
     while (!m_wake.wait_for(lock, interval, [this] { return m_stopping; })) {
         std::set<int> ports = m_ports;
         lock.unlock();
-        std::set<Key> open;
-        forEachConnection([&](int, int local, int remote) {
+        // Each open connection, and whether bytes of it wait unread: then no worker is
+        // reading it (it waits in the queue for one), so it holds nothing yet.
+        std::map<Key, bool> open;
+        forEachConnection([&](int fd, int local, int remote) {
+            int unread = 0;
             if (ports.count(local))
-                open.insert({local, remote});
+                open[{local, remote}] = ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
         });
         lock.lock();
         auto now = std::chrono::steady_clock::now();
@@ -91,12 +95,13 @@ void StandInConnectionGuard::run() {
         for (auto it = m_connections.begin(); it != m_connections.end();)
             it = open.count(it->first) || it->second.handling ? std::next(it) : m_connections.erase(it);
         std::vector<Key> expired;
-        for (auto& key : open) {
+        for (auto& [key, waitsInQueue] : open) {
             auto [it, added] = m_connections.try_emplace(key);
             Connection& connection = it->second;
             if (added)
                 connection.since = now;
-            if (!connection.handling && !connection.aborted && now - connection.since > m_arrivalLimit) {
+            if (!connection.handling && !connection.aborted && !waitsInQueue &&
+                now - connection.since > m_arrivalLimit) {
                 connection.aborted = true;
                 expired.push_back(key);
             }

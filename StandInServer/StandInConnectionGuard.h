@@ -14,7 +14,9 @@
 // HTTP library only limits each single read, so a background thread looks at the
 // server's open connections a few times a second and shuts down every one that has
 // waited longer than the limit for a whole request. A connection counts as waiting from
-// when it is first seen or its last answer went out, until its request has arrived.
+// when it is first seen or its last answer went out, until its request has arrived; one
+// whose bytes sit unread waits in the queue for a worker and holds none, so it is left
+// alone until a worker reads it.
 //
 // The HTTP library owns the sockets and names a connection only by its two ports, so
 // connections are found and shut down by those; the library then fails its read or
@@ -47,7 +49,7 @@ class StandInConnectionGuard {
     void run();
 
     const std::chrono::milliseconds m_arrivalLimit;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
     std::set<int> m_ports;
