@@ -50,7 +50,8 @@ TEST(ReachabilityTest, ATestSnapshotStandsInForTheSystem) {
 TEST(ReachabilityNamespaceTest, AnswersWhatTheNamespaceHolds) {
     const char* expected = std::getenv("KORVANE_REACHABILITY_EXPECT");
     if (!expected)
-        GTEST_SKIP() << "runs only inside the network namespace that ReachabilityTest.SystemStateInANetworkNamespace starts";
+        GTEST_SKIP() << "runs only inside the network namespace that "
+                        "ReachabilityTest.SystemStateInANetworkNamespace starts";
     auto snapshot = Reachability::current();
     EXPECT_EQ(Reachability::isReachable(snapshot), std::string(expected) == "1");
     bool sawLoopback = false;
