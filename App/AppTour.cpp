@@ -36,7 +36,7 @@ CGPoint centreOnScreen(const UIView& view) {
 
 AppTour::AppTour(std::filesystem::path directory) : m_directory(std::move(directory)) {}
 
-int AppTour::run(const std::vector<Step>& steps) {
+int AppTour::run(const std::vector<Step>& steps, const std::function<bool()>& stopRequested) {
     std::error_code error;
     std::filesystem::create_directories(m_directory, error);
     if (error) {
@@ -46,6 +46,10 @@ int AppTour::run(const std::vector<Step>& steps) {
     int failed = 0;
     int number = 0;
     for (const auto& step : steps) {
+        if (stopRequested && stopRequested()) {
+            std::cout << "tour: stopped" << std::endl;
+            return failed + static_cast<int>(steps.size()) - number;
+        }
         ++number;
         m_failure.clear();
         bool passed = step.action(*this);

@@ -29,8 +29,9 @@ class AppTour {
     static std::vector<Step> mainRoad();
 
     explicit AppTour(std::filesystem::path directory);
-    // Runs the steps; answers how many failed.
-    int run(const std::vector<Step>& steps);
+    // Runs the steps, or those before `stopRequested` answers true; answers how many
+    // failed (a tour stopped early counts the steps left out as failed).
+    int run(const std::vector<Step>& steps, const std::function<bool()>& stopRequested = {});
 
     // What steps use. Each answers false (with a reason for the report) when the app did
     // not do what a person would expect in time.

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Without a window, Ctrl-C and SIGTERM stop the run loop, so the app ends through its
-// terminate path instead of dying in the middle of a write. (The window's SDL does the
-// same for it.)
+// Without a window, Ctrl-C and SIGTERM stop the run loop (and a tour after its current
+// step), so the app ends through its terminate path instead of dying in the middle of a
+// write. (The window's SDL does the same for it.)
 class StopSignals {
   public:
     StopSignals() {
@@ -30,13 +30,15 @@ class StopSignals {
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         m_fd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
         if (m_fd >= 0)
-            m_source = FdSource::watch(m_fd, FdSource::Read, [](int fd, unsigned) {
+            m_source = FdSource::watch(m_fd, FdSource::Read, [this](int fd, unsigned) {
                 signalfd_siginfo info;
                 while (read(fd, &info, sizeof info) == sizeof info) {
                 }
+                m_received = true;
                 RunLoop::main().stop();
             });
     }
+    bool received() const { return m_received; }
     ~StopSignals() {
         m_source.reset();
         if (m_fd >= 0)
@@ -45,6 +47,7 @@ class StopSignals {
 
   private:
     int m_fd = -1;
+    bool m_received = false;
     std::unique_ptr<FdSource> m_source;
 };
 
@@ -94,7 +97,7 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
     if (!application->launch(delegate))
         return 1;
     AppTour tour(*options.tourDirectory);
-    int failed = tour.run(AppTour::mainRoad());
+    int failed = tour.run(AppTour::mainRoad(), [&] { return stopSignals.received(); });
     delegate->applicationWillTerminate(*application);
     return failed == 0 ? 0 : 1;
 }

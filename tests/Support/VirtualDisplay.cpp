@@ -129,3 +129,25 @@ VirtualDisplay::Result VirtualDisplay::run(const std::vector<std::string>& argum
     result.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+int VirtualDisplay::launch(const std::vector<std::string>& arguments) {
+    return spawn(arguments, nullptr);
+}
+
+int VirtualDisplay::waitForExit(int pid, double timeout) {
+    // A process descriptor becomes readable when the process ends, which wakes the loop.
+    int descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    std::unique_ptr<FdSource> source;
+    if (descriptor >= 0)
+        source = FdSource::watch(descriptor, FdSource::Read, [&](int, unsigned) { ended = true; });
+    ended = RunLoop::main().runUntil([&] { return ended || descriptor < 0; }, timeout) && descriptor >= 0;
+    source.reset();
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!ended)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

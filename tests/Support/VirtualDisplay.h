@@ -26,6 +26,12 @@ class VirtualDisplay {
     // Runs the program (no shell) on this display and turns the main run loop until it
     // ends or `timeout` real seconds pass (then it is killed).
     Result run(const std::vector<std::string>& arguments, double timeout = 20);
+    // Starts the program (no shell, standard output and error kept) on this display and
+    // answers its process id, or -1.
+    int launch(const std::vector<std::string>& arguments);
+    // Turns the main run loop until the launched program ends or `timeout` real seconds
+    // pass (then it is killed); answers its exit status, or -1.
+    int waitForExit(int pid, double timeout = 20);
 
   private:
     VirtualDisplay() = default;

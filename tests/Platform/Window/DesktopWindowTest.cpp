@@ -10,6 +10,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/Support/TestImages.h"
 #include "tests/Support/UITestDriver.h"
 #include "tests/Support/VirtualDisplay.h"
 
@@ -179,24 +180,13 @@ TEST_F(DesktopWindowTest, TheXScreenShowsWhatTheRendererDraws) {
     std::filesystem::create_directories(shot.parent_path());
     ASSERT_EQ(display->run({"import", "-window", windowId, "png:" + shot.string()}).status, 0);
 
-    std::shared_ptr<cairo_surface_t> onScreen(cairo_image_surface_create_from_png(shot.c_str()),
-                                              cairo_surface_destroy);
-    ASSERT_EQ(cairo_surface_status(onScreen.get()), CAIRO_STATUS_SUCCESS);
+    auto onScreen = TestImages::readPNG(shot.string());
+    ASSERT_TRUE(onScreen);
     auto expected = UIViewRenderer::renderScreen(window->scale());
-    int width = cairo_image_surface_get_width(expected.get());
-    int height = cairo_image_surface_get_height(expected.get());
-    ASSERT_EQ(cairo_image_surface_get_width(onScreen.get()), width);
-    ASSERT_EQ(cairo_image_surface_get_height(onScreen.get()), height);
-    int differing = 0;
-    for (int y = 0; y < height; ++y) {
-        auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(onScreen.get()) +
-                                                    y * cairo_image_surface_get_stride(onScreen.get()));
-        auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(expected.get()) +
-                                                    y * cairo_image_surface_get_stride(expected.get()));
-        for (int x = 0; x < width; ++x)
-            differing += (a[x] & 0xffffff) != (b[x] & 0xffffff);
-    }
-    EXPECT_LT(differing, width * height / 200) << "pixels that differ: " << differing;
+    long differing = TestImages::differingPixels(onScreen.get(), expected.get());
+    long total = long{window->pixelWidth()} * window->pixelHeight();
+    ASSERT_GE(differing, 0) << "the window's picture has another size";
+    EXPECT_LT(differing, total / 200) << "pixels that differ: " << differing;
 }
 
 TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndClosingAsksToEnd) {
