@@ -132,6 +132,10 @@ bool AppTour::waitForText(const std::string& text, double timeout) {
                    timeout);
 }
 
+bool AppTour::waitForOverlaysToGo(double timeout) {
+    return waitFor([] { return UIViewLookup::overlays().empty(); }, "the overlays to go", timeout);
+}
+
 bool AppTour::tap(const std::shared_ptr<UIView>& view) {
     if (!view || !view->window())
         return fail("nothing to tap");

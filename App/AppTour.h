@@ -40,6 +40,8 @@ class AppTour {
     // of this class and has appeared.
     bool waitForScreen(const std::string& className, double timeout = 10);
     bool waitForText(const std::string& text, double timeout = 10);
+    // Loading and message overlays have gone (a message goes by itself after a while).
+    bool waitForOverlaysToGo(double timeout = 10);
     bool tap(const std::shared_ptr<UIView>& view);
     bool tapText(const std::string& text);
     bool tapOutlet(const std::string& name);

@@ -18,9 +18,11 @@ std::string environment(const char* name) {
 std::vector<AppTour::Step> AppTour::mainRoad() {
     static const std::string phone = environment("KORVANE_TOUR_PHONE");
     static const std::string password = environment("KORVANE_TOUR_PASSWORD");
-    (void)phone;
-    (void)password;
+    // One line per step, so the table reads as the road.
+    // clang-format off
     return {
         {"log-in-screen", [](AppTour& t) { return t.waitForScreen("LoginVC"); }},
+        {"log-in", [](AppTour& t) { return t.type("phoneF", phone) && t.type("passwordF", password) && t.tapText("登录") && t.waitForScreen("HomePageVC") && t.waitForOverlaysToGo(); }},
     };
+    // clang-format on
 }

@@ -51,6 +51,15 @@ class StopSignals {
     std::unique_ptr<FdSource> m_source;
 };
 
+// Lets go of the application's delegate, windows and screens once the app has ended,
+// while the services their destructors still reach (notifications, the run loop) are
+// alive; left to the end of the process, they would be destroyed in whatever order the
+// statics were made.
+int finish(int status) {
+    UIApplication::reset();
+    return status;
+}
+
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -86,12 +95,12 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
             return 1;
         }
         DesktopURLOpener::install();
-        return UIApplicationMain(argc, argv, std::move(delegate));
+        return finish(UIApplicationMain(argc, argv, std::move(delegate)));
     }
 
     StopSignals stopSignals;
     if (!options.tourDirectory)
-        return UIApplicationMain(argc, argv, std::move(delegate));
+        return finish(UIApplicationMain(argc, argv, std::move(delegate)));
 
     auto application = UIApplication::sharedApplication();
     if (!application->launch(delegate))
@@ -99,5 +108,7 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
     AppTour tour(*options.tourDirectory);
     int failed = tour.run(AppTour::mainRoad(), [&] { return stopSignals.received(); });
     delegate->applicationWillTerminate(*application);
-    return failed == 0 ? 0 : 1;
+    delegate.reset();
+    application.reset();
+    return finish(failed == 0 ? 0 : 1);
 }

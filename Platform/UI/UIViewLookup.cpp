@@ -1,11 +1,14 @@
 #include "Platform/UI/UIViewLookup.h"
 
 #include "Platform/UI/CATextLayer.h"
+#include "Platform/UI/UIAlertBase.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UITextEffectsWindow.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UITextView.h"
+#include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 
 #include <algorithm>
@@ -90,4 +93,27 @@ std::shared_ptr<UIView> UIViewLookup::viewWithText(const std::string& text) {
 std::shared_ptr<UIView> UIViewLookup::viewWithOutlet(const std::string& name) {
     auto found = findViews([&](const UIView& view) { return view.outletName() == name; });
     return found.empty() ? nullptr : found.front();
+}
+
+std::vector<std::shared_ptr<UIView>> UIViewLookup::overlays() {
+    std::vector<std::shared_ptr<UIView>> result;
+    for (auto& window : windowsFrontToBack()) {
+        if (std::dynamic_pointer_cast<UITextEffectsWindow>(window))
+            continue;
+        std::vector<const UIView*> screens;
+        if (auto root = window->rootViewController()) {
+            screens.push_back(root->viewIfLoaded().get());
+            for (auto controller = root->presentedViewController(); controller;
+                 controller = controller->presentedViewController())
+                screens.push_back(controller->viewIfLoaded().get());
+        }
+        for (auto& view : window->subviews()) {
+            if (!isShown(*view) || std::dynamic_pointer_cast<UIAlertBase>(view))
+                continue;
+            if (std::find(screens.begin(), screens.end(), view.get()) != screens.end())
+                continue;
+            result.push_back(view);
+        }
+    }
+    return result;
 }

@@ -26,4 +26,8 @@ class UIViewLookup {
     // The first view showing the text; a button before its own title label.
     static std::shared_ptr<UIView> viewWithText(const std::string& text);
     static std::shared_ptr<UIView> viewWithOutlet(const std::string& name);
+    // Views added straight to a shown window other than its root screen's view and
+    // presented screens' views: loading and message overlays, banners. Alerts and the
+    // keyboard are not overlays.
+    static std::vector<std::shared_ptr<UIView>> overlays();
 };

@@ -40,6 +40,10 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
             *error = what + ": " + SDL_GetError();
         return false;
     };
+    // The picture is drawn by cairo already; SDL only copies it to the window, so no GL
+    // driver (and none of its threads, which race with the exit) is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no display");
 
@@ -58,9 +62,7 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
                                 m_width, m_height, SDL_WINDOW_SHOWN);
     if (!m_window)
         return fail("cannot open a window");
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer)
         return fail("cannot draw in the window");
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m_width,

@@ -345,26 +345,7 @@ std::shared_ptr<UIViewController> UITestDriver::presentedViewController() const 
 }
 
 std::vector<std::shared_ptr<UIView>> UITestDriver::overlays() const {
-    std::vector<std::shared_ptr<UIView>> result;
-    for (auto& window : windowsFrontToBack()) {
-        if (std::dynamic_pointer_cast<UITextEffectsWindow>(window))
-            continue;
-        std::vector<const UIView*> screens;
-        if (auto root = window->rootViewController()) {
-            screens.push_back(root->viewIfLoaded().get());
-            for (auto controller = root->presentedViewController(); controller;
-                 controller = controller->presentedViewController())
-                screens.push_back(controller->viewIfLoaded().get());
-        }
-        for (auto& view : window->subviews()) {
-            if (!UIViewLookup::isShown(*view) || std::dynamic_pointer_cast<UIAlertBase>(view))
-                continue;
-            if (std::find(screens.begin(), screens.end(), view.get()) != screens.end())
-                continue;
-            result.push_back(view);
-        }
-    }
-    return result;
+    return UIViewLookup::overlays();
 }
 
 // Time
