@@ -67,21 +67,23 @@ UINibRegistration loginLayout("LoginVC", [](UINibContext& context) {
     loginButton->addTarget(owner, &LoginVC::login, UIControlEventTouchUpInside);
     owner->loginBtn = context.outlet("loginBtn", loginButton);
 
-    auto forgot = UIButton::buttonWithType(UIButtonTypeCustom);
-    forgot->setFrame(CGRectMake(30, 416, 90, 30));
-    forgot->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    forgot->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    forgot->addTarget(owner, &LoginVC::forgotPassword, UIControlEventTouchUpInside);
-    wrap->addSubview(forgot);
-    owner->forgotPsdBtn = context.outlet("forgotPsdBtn", forgot);
-
-    auto registerButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    registerButton->setFrame(CGRectMake(200, 416, 90, 30));
-    registerButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    registerButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentRight);
-    registerButton->addTarget(owner, &LoginVC::registerUser, UIControlEventTouchUpInside);
-    wrap->addSubview(registerButton);
-    owner->registerBtn = context.outlet("registerBtn", registerButton);
+    // The two text links under the button; their underlined titles come in setUpSubviews.
+    using Action = void (LoginVC::*)(const std::shared_ptr<UIControl>&);
+    auto link = [&](CGRect frame, UIControlContentHorizontalAlignment alignment, Action action) {
+        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+        button->setFrame(frame);
+        button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        button->setContentHorizontalAlignment(alignment);
+        button->addTarget(owner, action, UIControlEventTouchUpInside);
+        wrap->addSubview(button);
+        return button;
+    };
+    owner->forgotPsdBtn = context.outlet(
+        "forgotPsdBtn",
+        link(CGRectMake(30, 416, 90, 30), UIControlContentHorizontalAlignmentLeft, &LoginVC::forgotPassword));
+    owner->registerBtn =
+        context.outlet("registerBtn", link(CGRectMake(200, 416, 90, 30),
+                                           UIControlContentHorizontalAlignmentRight, &LoginVC::registerUser));
 
     context.addTopLevelObject(root);
 });

@@ -64,7 +64,6 @@ void VerificationCodeButton::cancel() {
 void VerificationCodeButton::showTick(uint64_t countdown, const std::string& title) {
     if (countdown != m_countdown)
         return;
-    std::weak_ptr<VerificationCodeButton> weak = sharedAs<VerificationCodeButton>();
     UIView::animateWithDuration(1.0, [&] {
         setTitle(title, UIControlStateNormal);
         setUserInteractionEnabled(false);

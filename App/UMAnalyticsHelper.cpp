@@ -5,6 +5,11 @@
 #include "Platform/Services/StatisticsClient.h"
 
 namespace {
+
+// The report policy and channel the app starts the statistics client with.
+constexpr int ReportPolicy = 1;
+constexpr const char* Channel = "";
+
 std::shared_ptr<UMAnalyticsHelper>& instance() {
     static std::shared_ptr<UMAnalyticsHelper> helper;
     return helper;
@@ -23,6 +28,6 @@ void UMAnalyticsHelper::resetSharedInstance() {
 
 void UMAnalyticsHelper::configue() {
     auto& client = StatisticsClient::shared();
-    client.startWithAppkey(Settings::shared().statisticsAppKey(), StatisticsClient::ReportPolicyBatch, "");
+    client.startWithAppkey(Settings::shared().statisticsAppKey(), ReportPolicy, Channel);
     client.setAppVersion(Bundle::main().shortVersionString());
 }

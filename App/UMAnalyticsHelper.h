@@ -3,7 +3,7 @@
 #include <memory>
 
 // UMAnalyticsHelper starts the usage-statistics client once at launch: the build's
-// application key, batch reporting, no channel name, then the app's version. Nothing
+// application key, report policy 1, no channel name, then the app's version. Nothing
 // else in the app talks to the statistics client. One shared instance, main thread.
 class UMAnalyticsHelper {
   public:

@@ -62,6 +62,8 @@ constexpr Rule Rules[] = {
     {"appBuild", Kind::Text},
     {"homeRoot", Kind::OptionalText},
     {"cameraAvailable", Kind::Boolean},
+    {"pushRelayURL", Kind::WebAddress},
+    {"pushFetchInterval", Kind::PositiveNumber},
     {Settings::AlipayRSAPrivateKey, Kind::Secret, 0, "KORVANE_ALIPAY_RSA_PRIVATE_KEY"},
     {Settings::WXPayMerchantKey, Kind::Secret, 0, "KORVANE_WXPAY_MERCHANT_KEY"},
 };
@@ -379,6 +381,12 @@ double Settings::screenScale() const {
 }
 int64_t Settings::maxResponseBodyBytes() const {
     return static_cast<int64_t>(number("maxResponseBodyBytes"));
+}
+std::string Settings::pushRelayURL() const {
+    return withoutTrailingSlashes(text("pushRelayURL"));
+}
+double Settings::pushFetchInterval() const {
+    return number("pushFetchInterval");
 }
 std::string Settings::caBundlePath() const {
     return text("caBundlePath");

@@ -11,7 +11,7 @@
 
 // Settings holds every build setting of the app in one place: the server's base
 // address, the statistics key, telephone numbers, the payment providers' ids and
-// addresses, the URL scheme, the device facts the app reports, the screen size and
+// addresses, the URL scheme, the push relay, the device facts the app reports, the screen size and
 // whether the device has a camera.
 //
 // The values come from one JSON settings file whose defaults ship as
@@ -78,6 +78,10 @@ class Settings {
     std::string appBuild() const;
     // Whether the device has a camera the image picker can take photos with.
     bool cameraAvailable() const;
+    // The push service's message relay (without a trailing "/"), and the seconds between
+    // two fetches of the push client.
+    std::string pushRelayURL() const;
+    double pushFetchInterval() const;
     // The home root for the app's files; empty means the platform's default.
     std::string homeRoot() const;
 

@@ -9,10 +9,6 @@
 // main thread only; tests reset it.
 class StatisticsClient {
   public:
-    // Report policies: 0 at launch, 1 in batches.
-    static constexpr int ReportPolicyRealtime = 0;
-    static constexpr int ReportPolicyBatch = 1;
-
     static StatisticsClient& shared();
     static void reset();
 

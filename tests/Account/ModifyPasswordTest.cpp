@@ -14,25 +14,11 @@ class ModifyPasswordTest : public ScreenServerTest {
   protected:
     void SetUp() override {
         ScreenServerTest::SetUp();
-        auto login = std::make_shared<RQLogin>();
-        login->phoneNo = Value(server->demoAccount().phoneNo);
-        login->password = Value(server->demoAccount().password);
-        bool done = false;
-        login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                                      const std::shared_ptr<void>&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(User::isNeedAutoLogin());
-        HUDView::dismissAllHud();
+        logInDemoUser();
 
         navigation = UINavigationController::createWithRootViewController(OVBaseViewController::create());
         driver.showRootViewController(navigation);
         navigation->pushViewController(OVBaseViewController::make<ModifyPasswordVC>(), false);
-    }
-
-    void type(const std::string& outlet, const std::string& text) {
-        auto field = driver.outlet<UITextField>(outlet);
-        driver.clearText(field);
-        driver.typeText(field, text);
     }
 
     std::shared_ptr<UINavigationController> navigation;
@@ -68,9 +54,7 @@ TEST_F(ModifyPasswordTest, ChangesThePasswordWithTheRightFieldsAndLeaves) {
     type("theOldpwdF", old);
     type("theNewPwdF", "brand-new-1");
     driver.pressReturn();
-    auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
-    std::filesystem::create_directories(directory);
-    ASSERT_TRUE(driver.saveScreenshot(directory / "modify-password.png"));
+    ASSERT_TRUE(driver.saveScreenshot(screenshotPath("modify-password")));
 
     ASSERT_TRUE(driver.tapOutlet("confirmBtn"));
     ASSERT_TRUE(

@@ -11,26 +11,16 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 #include "Queries/HomePageVC.h"
-#include "tests/Support/ScreenServerTest.h"
+#include "tests/App/AppLaunchTest.h"
 
 #include <gtest/gtest.h>
 
-class AppDelegateTest : public ScreenServerTest {
+class AppDelegateTest : public AppLaunchTest {
   protected:
     void SetUp() override {
-        ScreenServerTest::SetUp();
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        delegate = std::make_shared<AppDelegate>();
-        ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
-        driver.runPending();
+        AppLaunchTest::SetUp();
+        launch();
     }
-    void TearDown() override {
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        ScreenServerTest::TearDown();
-    }
-    std::shared_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppDelegateTest, LaunchShowsTheLogInScreenAtTheRootAndStartsTheStatisticsClient) {
@@ -63,6 +53,30 @@ TEST_F(AppDelegateTest, BackgroundFetchNotificationCompletesOnceWithNewData) {
     EXPECT_TRUE(results.empty()) << "delivered on a later run-loop turn";
     driver.runPending();
     EXPECT_EQ(results, std::vector<UIBackgroundFetchResult>{UIBackgroundFetchResultNewData});
+}
+
+// Both foreground callbacks clear the badge, the push client's and the icon's.
+TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadgeOnEachCallback) {
+    auto application = UIApplication::sharedApplication();
+    auto raise = [&] {
+        PushClient::shared().setBadge(5);
+        application->setApplicationIconBadgeNumber(5);
+    };
+    raise();
+    delegate->applicationWillEnterForeground(*application);
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+    raise();
+    delegate->applicationDidBecomeActive(*application);
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+
+    application->enterBackground();
+    raise();
+    application->enterForeground();
+    driver.runPending();
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
 }
 
 TEST_F(AppDelegateTest, OpenedURLsAreAccepted) {

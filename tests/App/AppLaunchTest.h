@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Account/JPushHelper.h"
 #include "Account/LoginVC.h"
 #include "App/AppDelegate.h"
 #include "App/UMAnalyticsHelper.h"
+#include "Platform/Services/PushClient.h"
 #include "Platform/Services/StatisticsClient.h"
 #include "Platform/UI/UINavigationController.h"
 #include "tests/Support/ScreenServerTest.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,15 @@ class AppLaunchTest : public ScreenServerTest {
         ScreenServerTest::SetUp();
         StatisticsClient::reset();
         UMAnalyticsHelper::resetSharedInstance();
+        JPushHelper::resetSharedInstance();
+        PushClient::reset();
     }
     void TearDown() override {
         delegate.reset();
         StatisticsClient::reset();
         UMAnalyticsHelper::resetSharedInstance();
+        JPushHelper::resetSharedInstance();
+        PushClient::reset();
         ScreenServerTest::TearDown();
     }
 
@@ -40,13 +45,6 @@ class AppLaunchTest : public ScreenServerTest {
 
     bool waitForTop(const std::string& className) {
         return waitFor([&] { return topClassName() == className; });
-    }
-
-    // Screenshots go to the build folder, where a person looks at them.
-    static std::filesystem::path screenshotPath(const std::string& name) {
-        auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
-        std::filesystem::create_directories(directory);
-        return directory / (name + ".png");
     }
 
     std::shared_ptr<AppDelegate> delegate;

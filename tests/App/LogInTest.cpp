@@ -5,6 +5,7 @@
 #include "Api/User.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Preferences.h"
+#include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScrollView.h"
@@ -14,30 +15,9 @@
 
 #include <gtest/gtest.h>
 
-class LogInTest : public AppLaunchTest {
-  protected:
-    // Stores the demo user with a token the server gave, as a finished log-in does.
-    void storeDemoUser() {
-        auto login = std::make_shared<RQLogin>();
-        login->phoneNo = Value(server->demoAccount().phoneNo);
-        login->password = Value(server->demoAccount().password);
-        bool done = false;
-        login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                                      const std::shared_ptr<void>&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(User::isNeedAutoLogin());
-        server->clearReceived();
-    }
-
-    void type(const std::string& outlet, const std::string& text) {
-        auto field = driver.outlet<UITextField>(outlet);
-        driver.clearText(field);
-        driver.typeText(field, text);
-    }
-};
+class LogInTest : public AppLaunchTest {};
 
 TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
-    Preferences::standard().setObject(Value("reg-0042"), "k_regId");
     launch();
     auto screen = loginScreen();
     ASSERT_TRUE(screen);
@@ -66,7 +46,9 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("phoneNo"), demo.phoneNo);
     EXPECT_EQ(sent->field("password"), demo.password);
-    EXPECT_EQ(sent->field("regId"), "reg-0042");
+    // The push client registered at start-up; its id went with the log-in.
+    ASSERT_FALSE(PushClient::shared().registrationID().empty());
+    EXPECT_EQ(sent->field("regId"), PushClient::shared().registrationID());
 
     // Logging out returns here without an automatic log-in.
     delegate->loginOut();
@@ -77,7 +59,7 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
 }
 
 TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
-    storeDemoUser();
+    logInDemoUser();
     launch();
     auto screen = loginScreen();
     // The number and the stand-in password show while the token log-in runs, under a
@@ -98,7 +80,7 @@ TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
 }
 
 TEST_F(LogInTest, AStartStoppedBeforeTheAnswerDoesNotLogInAutomaticallyNextTime) {
-    storeDemoUser();
+    logInDemoUser();
     launch();
     EXPECT_FALSE(User::isNeedAutoLogin());
     // The app stops here; the next start finds no stored user.

@@ -23,12 +23,6 @@ class RegisterTest : public AppLaunchTest {
         return std::dynamic_pointer_cast<RegisterVC>(delegate->navi()->topViewController());
     }
 
-    void type(const std::string& outlet, const std::string& text) {
-        auto field = driver.outlet<UITextField>(outlet);
-        driver.clearText(field);
-        driver.typeText(field, text);
-    }
-
     std::string codeButtonTitle() const {
         return driver.outlet<UIButton>("capcthaBtn")->currentTitle().value_or("");
     }

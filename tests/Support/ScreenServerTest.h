@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Api/RQLogin.h"
 #include "Api/RequestOverlays.h"
+#include "Api/User.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UITextField.h"
 #include "StandInServer/StandInServer.h"
 #include "Util/HUDView.h"
 #include "tests/Support/TestHome.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +65,36 @@ class ScreenServerTest : public ::testing::Test {
     static std::string lastOverlayText() {
         auto texts = overlayTexts();
         return texts.empty() ? std::string() : texts.back();
+    }
+
+    // Logs the demo account in through the log-in request, which stores the user with
+    // the token the server gave; the overlays it raised are removed.
+    void logInDemoUser() {
+        auto login = std::make_shared<RQLogin>();
+        login->phoneNo = Value(server->demoAccount().phoneNo);
+        login->password = Value(server->demoAccount().password);
+        bool done = false;
+        login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                      const std::shared_ptr<void>&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(User::isNeedAutoLogin());
+        HUDView::dismissAllHud();
+        server->clearReceived();
+    }
+
+    // Replaces the text of the field with that outlet, typing it key by key.
+    void type(const std::string& outlet, const std::string& text) {
+        auto field = driver.outlet<UITextField>(outlet);
+        ASSERT_TRUE(field) << "no field " << outlet;
+        driver.clearText(field);
+        driver.typeText(field, text);
+    }
+
+    // Screenshots go to the build folder, where a person looks at them.
+    static std::filesystem::path screenshotPath(const std::string& name) {
+        auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
+        std::filesystem::create_directories(directory);
+        return directory / (name + ".png");
     }
 
     // How many requests reached the path so far.

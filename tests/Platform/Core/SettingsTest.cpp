@@ -51,6 +51,8 @@ TEST_F(SettingsTest, ABadValueInTheOverlayNamesTheFileAndTheKey) {
         {"alipaySellerAccount", Value("nobody")},
         {"urlScheme", Value("9bad")},
         {"deviceModel", Value("")},
+        {"pushRelayURL", Value("127.0.0.1:8080")},
+        {"pushFetchInterval", Value(0)},
         {"noSuchSetting", Value("x")},
     };
     for (const Case& c : cases) {
