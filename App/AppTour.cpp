@@ -132,6 +132,11 @@ bool AppTour::waitForText(const std::string& text, double timeout) {
                    timeout);
 }
 
+bool AppTour::waitForOutlet(const std::string& name, double timeout) {
+    return waitFor([&] { return UIViewLookup::viewWithOutlet(name) != nullptr; }, "the view " + name,
+                   timeout);
+}
+
 bool AppTour::waitForOverlaysToGo(double timeout) {
     return waitFor([] { return UIViewLookup::overlays().empty(); }, "the overlays to go", timeout);
 }
@@ -175,4 +180,8 @@ bool AppTour::pressAlertButton(const std::string& title) {
 
 bool AppTour::back() {
     return m_input.key(DesktopInput::Key::Escape) || fail("no back button");
+}
+
+bool AppTour::backTo(const std::string& className) {
+    return back() && waitForScreen(className);
 }

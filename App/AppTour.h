@@ -40,6 +40,7 @@ class AppTour {
     // of this class and has appeared.
     bool waitForScreen(const std::string& className, double timeout = 10);
     bool waitForText(const std::string& text, double timeout = 10);
+    bool waitForOutlet(const std::string& name, double timeout = 10);
     // Loading and message overlays have gone (a message goes by itself after a while).
     bool waitForOverlaysToGo(double timeout = 10);
     bool tap(const std::shared_ptr<UIView>& view);
@@ -50,6 +51,8 @@ class AppTour {
     bool pressAlertButton(const std::string& title);
     // The navigation bar's back button (the Escape key of the window).
     bool back();
+    // Back, then waits for the screen it returns to.
+    bool backTo(const std::string& className);
     std::shared_ptr<UIViewController> topScreen() const;
     bool fail(const std::string& why);
 

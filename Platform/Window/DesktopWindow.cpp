@@ -120,6 +120,9 @@ bool DesktopWindow::pumpEvents() {
     bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // SDL marks the end of each read with an event of its own; it is not news.
+        if (event.type == SDL_POLLSENTINEL)
+            continue;
         any = true;
         handle(event);
     }

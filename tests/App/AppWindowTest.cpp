@@ -105,7 +105,7 @@ TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
     auto tourRun = display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string()}, 120);
     EXPECT_EQ(tourRun.status, 0) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "01-log-in-screen.png")) << tourRun.output;
-    ASSERT_TRUE(std::filesystem::exists(tour / "02-log-in.png")) << tourRun.output;
+    ASSERT_TRUE(std::filesystem::exists(tour / "02-home.png")) << tourRun.output;
     auto at = logInScreenPositions();
     ASSERT_EQ(at.size(), 3u) << "the log-in screen lacks a field or its button";
 
@@ -131,7 +131,7 @@ TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(xdotool(
         {"mousemove", "--window", windowId, at["loginBtn"].first, at["loginBtn"].second, "click", "1"}));
-    differing = differenceFrom(tour / "02-log-in.png", windowId, 80);
+    differing = differenceFrom(tour / "02-home.png", windowId, 80);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, 640L * 1136 / 100)
         << "after the log-in the window differs from the tour's home screen";
