@@ -93,6 +93,10 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Fields& fields) 
     auto reply = WXUtil::httpSend(payUrl, "POST", body);
     m_debugInfo += "服务器返回：\n" + (reply ? std::string(reply->begin(), reply->end()) : std::string()) + "\n\n";
 
+    return prepayIdFromReply(reply);
+}
+
+std::optional<std::string> payRequsestHandler::prepayIdFromReply(const std::optional<Value::Bytes>& reply) {
     XMLHelper parser;
     if (reply)
         parser.startParse(*reply);

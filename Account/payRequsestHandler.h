@@ -34,6 +34,9 @@ class payRequsestHandler {
     // The prepay id of a unified order with these fields, or nothing.
     std::optional<std::string> sendPrepay(const Fields& fields);
     // The XML body: one element per line in the fields' order, then the sign element.
+    // Judges a unified order's reply (nothing when the exchange failed): the prepay id,
+    // or nothing.
+    std::optional<std::string> prepayIdFromReply(const std::optional<Value::Bytes>& reply);
     std::string genPackage(const Fields& fields) const;
     std::string createMd5Sign(const Fields& fields) const;
     // The unified-order fields for a recharge: amount in fen, fresh random nonce;
