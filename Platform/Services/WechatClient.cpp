@@ -43,7 +43,9 @@ bool WechatClient::registerApp(const std::string& appId, const std::string&) {
     return true;
 }
 
-bool WechatClient::sendReq(const WechatPayReq& request) {
+bool WechatClient::sendReq(const WechatPayReq& given) {
+    // A copy: the caller may hand in one of the recorded requests, which the record moves.
+    const WechatPayReq request = given;
     if (m_appId.empty() || !m_installed || request.openID != m_appId)
         return false;
     m_requests.push_back(request);
