@@ -180,6 +180,16 @@ TEST_F(RechargeScreenTest, FailuresBeforeTheProviderAreShownNotSwallowed) {
     EXPECT_TRUE(AlipayClient::defaultService().orders().empty());
     EXPECT_TRUE(WechatClient::shared().requests().empty());
 
+    // A pre-payment the server refuses starts no provider; its message is the server's.
+    StandInFault refused;
+    refused.kind = StandInFault::Kind::CustomEnvelope;
+    refused.body = R"({"code":1,"msg":"充值金额不正确","data":"R1"})";
+    server->failNext("payment/prePay", refused);
+    recharge("30", "wxPayB");
+    ASSERT_TRUE(waitFor([] { return overlayText() == "充值金额不正确"; })) << overlayText();
+    EXPECT_EQ(received("/pay/unifiedorder"), 0u);
+    HUDView::dismissAllHud();
+
     // A pre-payment answer without an order number hands nothing over.
     Settings::shared().set(Settings::AlipayRSAPrivateKey, Value(keys().privateBase64));
     StandInFault noNumber;
