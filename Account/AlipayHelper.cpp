@@ -59,7 +59,8 @@ std::optional<Order> AlipayHelper::orderFor(const RQRecharge& request) {
     return order;
 }
 
-std::optional<std::string> AlipayHelper::signedOrderString(const Order& order, const std::string& privateKey) {
+std::optional<std::string> AlipayHelper::signedOrderString(const Order& order,
+                                                           const std::string& privateKey) {
     std::string orderString = order.description();
     auto signer = NewRSADataSigner(privateKey);
     auto signature = signer->signString(orderString);
@@ -87,9 +88,9 @@ void AlipayHelper::pay(const RQRecharge& request) {
         showFailure();
         return;
     }
-    AlipayClient::defaultService().payOrder(*finalString, Settings::shared().urlScheme(), [](const Value& result) {
-        AlipayHelper::sharedInstance()->handlePayResult(result);
-    });
+    AlipayClient::defaultService().payOrder(
+        *finalString, Settings::shared().urlScheme(),
+        [](const Value& result) { AlipayHelper::sharedInstance()->handlePayResult(result); });
 }
 
 void AlipayHelper::handlePayResult(const Value& result) {

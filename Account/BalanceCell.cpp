@@ -4,11 +4,12 @@
 #include "Platform/Graphics/TextMeasurer.h"
 #include "Platform/UI/UINib.h"
 #include "Util/AutoFontLabel.h"
+#include "Util/UIColor+Orvel.h"
 
 namespace {
 
 UIColor rgb(int r, int g, int b) {
-    return UIColor(r / 255.0, g / 255.0, b / 255.0);
+    return Orvel::rgbColorWithR(r, g, b, 1);
 }
 
 const UIColor PayoutColour = rgb(67, 214, 81);
@@ -50,9 +51,11 @@ void BalanceCell::layoutSubviews() {
     if (!result || !time || !constraint)
         return;
     CGFloat timeWidth =
-        TextMeasurer::shared().measure(time->text(), time->font(), {CGFLOAT_MAX_VALUE, time->frame().size.height}, 1)
+        TextMeasurer::shared()
+            .measure(time->text(), time->font(), {CGFLOAT_MAX_VALUE, time->frame().size.height}, 1)
             .width;
-    constraint->setConstant(contentView()->frame().size.width - result->frame().origin.x - timeWidth - 14 - 10);
+    constraint->setConstant(contentView()->frame().size.width - result->frame().origin.x - timeWidth - 14 -
+                            10);
     contentView()->layoutIfNeeded();
     result->setPreferredMaxLayoutWidth(result->frame().size.width);
 }
@@ -60,7 +63,8 @@ void BalanceCell::layoutSubviews() {
 // The row's interface file.
 static UINibRegistration balanceCellLayout("BalanceCell", [](UINibContext& context) {
     const CGFloat width = 320;
-    auto cell = UITableViewCell::makeCell<BalanceCell>(UITableViewCellStyleDefault, BalanceCell::ReuseIdentifier);
+    auto cell =
+        UITableViewCell::makeCell<BalanceCell>(UITableViewCellStyleDefault, BalanceCell::ReuseIdentifier);
     cell->setFrame(CGRectMake(0, 0, width, 66));
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     auto content = cell->contentView();
@@ -68,12 +72,13 @@ static UINibRegistration balanceCellLayout("BalanceCell", [](UINibContext& conte
     auto result = AutoFontLabel::createWithCoder(CGRectMake(15, 11, 180, 22), UIFont::systemFontOfSize(16));
     result->setTextColor(rgb(51, 51, 51));
     content->addSubview(result);
-    auto left = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeLeft, NSLayoutRelationEqual, content,
-                                                       NSLayoutAttributeLeft, 1, 15);
-    auto top = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeTop, NSLayoutRelationEqual, content,
-                                                      NSLayoutAttributeTop, 1, 11);
-    auto resultWidth = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeWidth, NSLayoutRelationEqual,
-                                                              nullptr, NSLayoutAttributeNotAnAttribute, 1, 180);
+    auto left = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeLeft, NSLayoutRelationEqual,
+                                                       content, NSLayoutAttributeLeft, 1, 15);
+    auto top = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeTop, NSLayoutRelationEqual,
+                                                      content, NSLayoutAttributeTop, 1, 11);
+    auto resultWidth =
+        NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+                                               NSLayoutAttributeNotAnAttribute, 1, 180);
     content->addConstraints({left, top});
     result->addConstraint(resultWidth);
     cell->resultL = context.outlet("resultL", result);
@@ -84,14 +89,16 @@ static UINibRegistration balanceCellLayout("BalanceCell", [](UINibContext& conte
     content->addSubview(way);
     cell->carNameL = context.outlet("carNameL", way);
 
-    auto time = AutoFontLabel::createWithCoder(CGRectMake(width - 170, 13, 160, 18), UIFont::systemFontOfSize(12));
+    auto time =
+        AutoFontLabel::createWithCoder(CGRectMake(width - 170, 13, 160, 18), UIFont::systemFontOfSize(12));
     time->setTextColor(rgb(153, 153, 153));
     time->setTextAlignment(NSTextAlignmentRight);
     time->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     content->addSubview(time);
     cell->timeL = context.outlet("timeL", time);
 
-    auto money = AutoFontLabel::createWithCoder(CGRectMake(width - 170, 35, 160, 22), UIFont::systemFontOfSize(18));
+    auto money =
+        AutoFontLabel::createWithCoder(CGRectMake(width - 170, 35, 160, 22), UIFont::systemFontOfSize(18));
     money->setTextAlignment(NSTextAlignmentRight);
     money->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     content->addSubview(money);

@@ -57,11 +57,11 @@ void BalanceVC::getBalanceHistory() {
     HUDView::showLoadingToView(UIApplication::sharedApplication()->keyWindow(), "", std::nullopt, true);
     // The completion owns the screen until it has run.
     auto self = sharedAs<BalanceVC>();
-    request->startPostWithBlock(
-        [self](const std::shared_ptr<RQBase>& base, const std::optional<Error>&, const std::shared_ptr<void>&) {
-            HUDView::dismissCurrent();
-            self->pageDidLoad(static_cast<RQBalanceHistory&>(*base));
-        });
+    request->startPostWithBlock([self](const std::shared_ptr<RQBase>& base, const std::optional<Error>&,
+                                       const std::shared_ptr<void>&) {
+        HUDView::dismissCurrent();
+        self->pageDidLoad(static_cast<RQBalanceHistory&>(*base));
+    });
 }
 
 void BalanceVC::pageDidLoad(RQBalanceHistory& request) {
@@ -103,7 +103,8 @@ void BalanceVC::getbalance() {
         auto label = UILabel::create(CGRectMake(0, 0, width, 60 * scale));
         auto user = User::currentUser();
         char text[96];
-        std::snprintf(text, sizeof text, "余额：¥%.2f元", user ? static_cast<double>(user->remainMoney) : 0.0);
+        std::snprintf(text, sizeof text, "余额：¥%.2f元",
+                      user ? static_cast<double>(user->remainMoney) : 0.0);
         label->setText(text);
         label->setFont(UIFont::systemFontOfSize(30 * scale));
         label->setTextColor(UIColor(245 / 255.0, 51 / 255.0, 47 / 255.0));

@@ -31,7 +31,8 @@ class BalanceVC : public OVBaseViewController, public UITableViewDataSource {
     int numberOfRowsInSection(UITableView& tableView, int section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
                                                            const NSIndexPath& indexPath) override;
-    std::optional<CGFloat> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::optional<CGFloat> heightForRowAtIndexPath(UITableView& tableView,
+                                                   const NSIndexPath& indexPath) override;
 
   protected:
     void onViewDidLoad() override;

@@ -82,7 +82,8 @@ std::optional<std::string> RSADataSigner::signString(std::string_view text) cons
     return urlEncodedString(EncodeBase64Data(signature.data(), signature.size()));
 }
 
-int RSASignSHA1(const uint8_t* message, size_t length, std::vector<uint8_t>& signature, std::string_view pem) {
+int RSASignSHA1(const uint8_t* message, size_t length, std::vector<uint8_t>& signature,
+                std::string_view pem) {
     KeyRef key = readPrivateKey(pem);
     if (!key) {
         Log::error("rsa_private read error : private key is NULL");
@@ -109,7 +110,8 @@ int RSASignSHA1(const uint8_t* message, size_t length, std::vector<uint8_t>& sig
 
 std::string EncodeBase64Data(const uint8_t* data, size_t length) {
     std::string text(4 * ((length + 2) / 3) + 1, '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, static_cast<int>(length));
+    int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, static_cast<int>(length));
     text.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return text;
 }

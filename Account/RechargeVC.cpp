@@ -10,6 +10,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINib.h"
 #include "Util/HUDView.h"
+#include "Util/UIColor+Orvel.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* ProductText = "Korvane充值";
 
 UIColor rgb(int r, int g, int b) {
-    return UIColor(r / 255.0, g / 255.0, b / 255.0);
+    return Orvel::rgbColorWithR(r, g, b, 1);
 }
 
 std::shared_ptr<UILabel> label(CGRect frame, const std::string& text, CGFloat size, UIColor colour) {
@@ -30,8 +31,8 @@ std::shared_ptr<UILabel> label(CGRect frame, const std::string& text, CGFloat si
 }
 
 // One provider row: the whole row is the button; its check mark shows the choice.
-std::shared_ptr<UIButton> providerRow(CGFloat y, CGFloat width, const std::string& icon, const std::string& title,
-                                      const std::string& detail) {
+std::shared_ptr<UIButton> providerRow(CGFloat y, CGFloat width, const std::string& icon,
+                                      const std::string& title, const std::string& detail) {
     auto row = UIButton::buttonWithType(UIButtonTypeCustom);
     row->setFrame(CGRectMake(0, y, width, 64));
     row->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);

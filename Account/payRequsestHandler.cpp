@@ -91,7 +91,8 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Fields& fields) 
     m_debugInfo += "API链接:" + payUrl + "\n";
     m_debugInfo += "发送的xml:" + body + "\n";
     auto reply = WXUtil::httpSend(payUrl, "POST", body);
-    m_debugInfo += "服务器返回：\n" + (reply ? std::string(reply->begin(), reply->end()) : std::string()) + "\n\n";
+    m_debugInfo +=
+        "服务器返回：\n" + (reply ? std::string(reply->begin(), reply->end()) : std::string()) + "\n\n";
 
     return prepayIdFromReply(reply);
 }
@@ -124,7 +125,8 @@ std::optional<std::string> payRequsestHandler::prepayIdFromReply(const std::opti
     return prepayId;
 }
 
-std::optional<payRequsestHandler::Fields> payRequsestHandler::unifiedOrderFields(const RQRecharge& request) const {
+std::optional<payRequsestHandler::Fields>
+payRequsestHandler::unifiedOrderFields(const RQRecharge& request) const {
     auto nonce = WXUtil::randomNonce();
     if (!nonce)
         return std::nullopt;
@@ -156,8 +158,8 @@ std::optional<payRequsestHandler::Fields> payRequsestHandler::sendPay(const RQRe
         return std::nullopt;
     std::string timestamp = std::to_string(static_cast<long>(std::time(nullptr)));
     Fields fields = {
-        {"appid", m_appid},         {"noncestr", *nonce},         {"package", "Sign=WXPay"},
-        {"partnerid", m_mchid},     {"timestamp", timestamp},     {"prepayid", *prepayId},
+        {"appid", m_appid},     {"noncestr", *nonce},     {"package", "Sign=WXPay"},
+        {"partnerid", m_mchid}, {"timestamp", timestamp}, {"prepayid", *prepayId},
     };
     std::string sign = createMd5Sign(fields);
     fields.emplace_back("sign", sign);

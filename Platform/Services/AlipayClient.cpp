@@ -31,13 +31,16 @@ void returnThroughURL(const std::string& scheme, const Value& result) {
     std::string url = scheme + "://safepay/?";
     bool first = true;
     for (const char* key : {"resultStatus", "memo", "result"}) {
-        url += (first ? "" : "&") + std::string(key) + "=" + formURLEncode(result.get(key).str().value_or(""));
+        url +=
+            (first ? "" : "&") + std::string(key) + "=" + formURLEncode(result.get(key).str().value_or(""));
         first = false;
     }
-    RunLoop::main().post([url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
+    RunLoop::main().post(
+        [url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
 }
 
-void processResult(const std::string& url, const char* host, const AlipayClient::CompletionBlock& completion) {
+void processResult(const std::string& url, const char* host,
+                   const AlipayClient::CompletionBlock& completion) {
     auto components = URLComponents::parse(url);
     if (!components || components->host() != host || !completion)
         return;
@@ -69,18 +72,18 @@ void AlipayClient::payOrder(const std::string& orderString, const std::string& f
         returnThroughURL(fromScheme, resultOf("6001", "用户中途取消", ""));
         return;
     }
-    ProviderExchange::post(
-        Settings::shared().alipayProviderURL(), {{"orderString", orderString}},
-        [fromScheme, completion](const std::optional<Value>& answer) {
-            if (!answer) {
-                if (completion)
-                    completion(resultOf("6002", "网络连接出错", ""));
-                return;
-            }
-            returnThroughURL(fromScheme, resultOf(answer->get("resultStatus").str().value_or("4000"),
-                                                  answer->get("memo").str().value_or(""),
-                                                  answer->get("result").str().value_or("")));
-        });
+    ProviderExchange::post(Settings::shared().alipayProviderURL(), {{"orderString", orderString}},
+                           [fromScheme, completion](const std::optional<Value>& answer) {
+                               if (!answer) {
+                                   if (completion)
+                                       completion(resultOf("6002", "网络连接出错", ""));
+                                   return;
+                               }
+                               returnThroughURL(fromScheme,
+                                                resultOf(answer->get("resultStatus").str().value_or("4000"),
+                                                         answer->get("memo").str().value_or(""),
+                                                         answer->get("result").str().value_or("")));
+                           });
 }
 
 void AlipayClient::processOrderWithPaymentResult(const std::string& url, const CompletionBlock& completion) {

@@ -19,7 +19,8 @@ WechatClient*& instanceSlot() {
 
 void returnThroughURL(const std::string& appId, int ret) {
     std::string url = appId + "://pay/?returnKey=&ret=" + std::to_string(ret);
-    RunLoop::main().post([url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
+    RunLoop::main().post(
+        [url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
 }
 
 } // namespace

@@ -47,16 +47,18 @@ TEST_F(AlipaySigningTest, TheOrderStringHoldsTheTwelvePairsInOrder) {
         float money;
         const char* fee;
     };
-    for (const Case& c : {Case{100, "100.00"}, Case{0.5f, "0.50"}, Case{30, "30.00"}, Case{12.34f, "12.34"}}) {
+    for (const Case& c :
+         {Case{100, "100.00"}, Case{0.5f, "0.50"}, Case{30, "30.00"}, Case{12.34f, "12.34"}}) {
         auto order = AlipayHelper::orderFor(recharge(c.money));
         ASSERT_TRUE(order);
-        EXPECT_EQ(order->description(),
-                  std::string("partner=\"1000000000000000\"&seller_id=\"payments@example.com\"&out_trade_no="
-                              "\"R20261217000042\"&subject=\"Korvane充值\"&body=\"Korvane充值\"&total_fee=\"") +
-                      c.fee +
-                      "\"&notify_url=\"http://127.0.0.1:8080/api/payment/updatePay4Zfb\"&service=\"mobile."
-                      "securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"&it_b_pay=\"30m\"&show_url="
-                      "\"https://m.example.com\"")
+        EXPECT_EQ(
+            order->description(),
+            std::string("partner=\"1000000000000000\"&seller_id=\"payments@example.com\"&out_trade_no="
+                        "\"R20261217000042\"&subject=\"Korvane充值\"&body=\"Korvane充值\"&total_fee=\"") +
+                c.fee +
+                "\"&notify_url=\"http://127.0.0.1:8080/api/payment/updatePay4Zfb\"&service=\"mobile."
+                "securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"&it_b_pay=\"30m\"&show_url="
+                "\"https://m.example.com\"")
             << c.money;
     }
 }
@@ -110,7 +112,8 @@ TEST_F(AlipaySigningTest, KeyTextIsFormattedAsPemOfSeventyNineCharacterLines) {
     std::string broken = keys().privateBase64;
     broken.insert(64, "\n");
     broken.insert(130, "\r\n");
-    EXPECT_EQ(NewRSADataSigner(broken)->signString("abc"), NewRSADataSigner(keys().privateBase64)->signString("abc"));
+    EXPECT_EQ(NewRSADataSigner(broken)->signString("abc"),
+              NewRSADataSigner(keys().privateBase64)->signString("abc"));
 }
 
 TEST_F(AlipaySigningTest, UnusableKeysSignNothingAndTheLogNeverHoldsThem) {

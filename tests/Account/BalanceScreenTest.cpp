@@ -5,8 +5,8 @@
 #include "Api/RQBalanceHistory.h"
 #include "Platform/Graphics/TextMeasurer.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
-#include "Platform/UI/UINib.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UINib.h"
 #include "Platform/UI/UIPullToRefreshControl.h"
 #include "Platform/UI/UITableView.h"
 #include "tests/Account/PaymentScreenTest.h"
@@ -32,7 +32,9 @@ class BalanceScreenTest : public PaymentScreenTest {
         })) << server->received("recharge/history").size();
         driver.runPending();
     }
-    std::string lastPageAsked() const { return server->lastReceived("recharge/history")->field("page").value_or(""); }
+    std::string lastPageAsked() const {
+        return server->lastReceived("recharge/history")->field("page").value_or("");
+    }
     static StandInFault envelope(const std::string& body) {
         StandInFault fault;
         fault.kind = StandInFault::Kind::CustomEnvelope;
@@ -142,9 +144,11 @@ TEST_F(BalanceScreenTest, RowsShowSignedColouredAmountsAndLeaveRoomForTheTime) {
     auto time = cell->timeL.lock();
     CGFloat timeWidth = TextMeasurer::shared().measure(time->text(), time->font()).width;
     auto result = cell->resultL.lock();
-    EXPECT_NEAR(result->frame().size.width, cell->contentView()->frame().size.width - 15 - timeWidth - 24, 0.01);
+    EXPECT_NEAR(result->frame().size.width, cell->contentView()->frame().size.width - 15 - timeWidth - 24,
+                0.01);
     EXPECT_NEAR(result->frame().origin.x, 15, 0.01);
-    EXPECT_LE(result->frame().maxX(), time->convertRectToView(time->bounds(), cell->contentView()).maxX() - timeWidth);
+    EXPECT_LE(result->frame().maxX(),
+              time->convertRectToView(time->bounds(), cell->contentView()).maxX() - timeWidth);
 }
 
 TEST_F(BalanceScreenTest, TheHistoryLooksFinished) {

@@ -48,14 +48,16 @@ struct PaymentKeys {
     static std::string base64(const std::string& bytes) {
         std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
         int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
         text.resize(static_cast<size_t>(n));
         return text;
     }
     static std::string unbase64(const std::string& text) {
         std::string bytes(text.size(), '\0');
         int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
         if (n < 0)
             return {};
         bytes.resize(static_cast<size_t>(n));

@@ -13,8 +13,8 @@
 #include "Platform/Services/AlipayClient.h"
 #include "Platform/Services/WechatClient.h"
 #include "Platform/UI/UIAlertView.h"
-#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UILabel.h"
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInServer.h"
 #include "Util/HUDView.h"
@@ -62,7 +62,7 @@ class PaymentScreenTest : public ::testing::Test {
         StandInOptions options;
         options.console = [](const std::string&) {};
         options.provider = {settings.alipayPartnerId(), settings.alipaySellerAccount(), keys().publicPem,
-                            settings.wechatAppId(), settings.wechatMerchantId(), merchantKey};
+                            settings.wechatAppId(),     settings.wechatMerchantId(),    merchantKey};
         server = std::make_unique<StandInServer>(options);
         settings.set("serverBaseURL", Value(server->baseURL()));
         settings.set("wechatUnifiedOrderURL", Value(server->unifiedOrderURL()));
@@ -104,10 +104,8 @@ class PaymentScreenTest : public ::testing::Test {
         login->phoneNo = demo.phoneNo;
         login->password = demo.password;
         bool done = false;
-        login->startPostWithBlock(
-            [&done](const std::shared_ptr<RQBase>&, const std::optional<Error>&, const std::shared_ptr<void>&) {
-                done = true;
-            });
+        login->startPostWithBlock([&done](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
+                                          const std::shared_ptr<void>&) { done = true; });
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
         ASSERT_TRUE(login->isRequestSuccess) << login->msg.value_or("");
     }

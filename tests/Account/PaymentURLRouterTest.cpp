@@ -9,7 +9,9 @@ TEST_F(PaymentURLRouterTest, SafepayGoesToAlipayAndThenToWeChatWhoseVerdictIsThe
     const float before = storedBalance();
 
     // An Alipay result: the alert with the memo; the WeChat client does not know it.
-    EXPECT_FALSE(application.deliverOpenedURL("korvane://safepay/?resultStatus=6001&memo=%E7%94%A8%E6%88%B7%E4%B8%AD%E9%80%94%E5%8F%96%E6%B6%88", "alipay"));
+    EXPECT_FALSE(application.deliverOpenedURL(
+        "korvane://safepay/?resultStatus=6001&memo=%E7%94%A8%E6%88%B7%E4%B8%AD%E9%80%94%E5%8F%96%E6%B6%88",
+        "alipay"));
     EXPECT_EQ(topAlert(), std::make_pair(std::string("充值结果"), std::string("用户中途取消")));
     driver.pressAlertButton("确定");
     EXPECT_FALSE(application.deliverOpenedURL("korvane://platformapi/?resultStatus=4000&memo=x", "alipay"));

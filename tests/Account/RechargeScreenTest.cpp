@@ -30,7 +30,8 @@ class RechargeScreenTest : public PaymentScreenTest {
     // The balance as the server has it now, fetched into the stored user.
     float serverBalance() {
         bool refreshed = false;
-        RQBalance::sharedInstance()->updateBalance([&refreshed](const std::shared_ptr<RQBalance>&) { refreshed = true; });
+        RQBalance::sharedInstance()->updateBalance(
+            [&refreshed](const std::shared_ptr<RQBalance>&) { refreshed = true; });
         EXPECT_TRUE(waitFor([&] { return refreshed; }));
         return storedBalance();
     }

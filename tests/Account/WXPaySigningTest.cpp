@@ -84,12 +84,13 @@ TEST_F(WXPaySigningTest, TheUnifiedOrderIsSignedOverItsSortedFields) {
     EXPECT_TRUE(std::regex_match(nonce, std::regex("[0-9a-f]{32}"))) << nonce;
     EXPECT_NE(field(*handler.unifiedOrderFields(recharge(30)), "nonce_str"), nonce);
 
-    std::string text = "appid=wx00000000000000aa&body=Korvane充值&device_info=korvane-ios&mch_id=1000000000&"
-                       "nonce_str=" +
-                       nonce +
-                       "&notify_url=http://127.0.0.1:8080/api/payment/updatePay&out_trade_no=R42&spbill_create_"
-                       "ip=196.168.1.1&total_fee=3000&trade_type=APP&key=" +
-                       kKey;
+    std::string text =
+        "appid=wx00000000000000aa&body=Korvane充值&device_info=korvane-ios&mch_id=1000000000&"
+        "nonce_str=" +
+        nonce +
+        "&notify_url=http://127.0.0.1:8080/api/payment/updatePay&out_trade_no=R42&spbill_create_"
+        "ip=196.168.1.1&total_fee=3000&trade_type=APP&key=" +
+        kKey;
     EXPECT_EQ(handler.createMd5Sign(*fields), md5Upper(text));
 
     // Empty values, "sign" and "key" stay out of the text; digit runs sort by value.
@@ -106,8 +107,10 @@ TEST_F(WXPaySigningTest, AmountsGoInFen) {
 TEST_F(WXPaySigningTest, TheBodyHasOneElementPerLineWithValuesEscaped) {
     payRequsestHandler::Fields fields = {{"appid", "wx1"}, {"body", "a<b>&\"c'"}, {"attach", ""}};
     std::string xml = handler.genPackage(fields);
-    EXPECT_EQ(xml, "<xml>\n<appid>wx1</appid>\n<body>a&lt;b&gt;&amp;&quot;c&apos;</body>\n<attach></attach>\n<sign>" +
-                       md5Upper("appid=wx1&body=a<b>&\"c'&key=" + kKey) + "</sign>\n</xml>");
+    EXPECT_EQ(
+        xml,
+        "<xml>\n<appid>wx1</appid>\n<body>a&lt;b&gt;&amp;&quot;c&apos;</body>\n<attach></attach>\n<sign>" +
+            md5Upper("appid=wx1&body=a<b>&\"c'&key=" + kKey) + "</sign>\n</xml>");
     // The escaped body reads back as the value that was signed.
     XMLHelper reader;
     ASSERT_TRUE(reader.startParse(bytes(xml)));
@@ -136,13 +139,16 @@ TEST_F(WXPaySigningTest, RepliesAreJudged) {
     const Case cases[] = {
         {"signed success", goodReply, "wx42", 0},
         {"one line, no CDATA",
-         "<xml><return_code>SUCCESS</return_code><result_code>SUCCESS</result_code><prepay_id>wx7</prepay_id><sign>" +
+         "<xml><return_code>SUCCESS</return_code><result_code>SUCCESS</result_code><prepay_id>wx7</"
+         "prepay_id><sign>" +
              md5Upper("prepay_id=wx7&result_code=SUCCESS&return_code=SUCCESS&key=" + kKey) + "</sign></xml>",
          "wx7", 0},
         {"text split by entities, a line break and CDATA",
-         "<xml>\n<return_code>SUCCESS</return_code>\n<result_code>SUCCESS</result_code>\n<prepay_id>wx9</prepay_id>\n"
+         "<xml>\n<return_code>SUCCESS</return_code>\n<result_code>SUCCESS</result_code>\n<prepay_id>wx9</"
+         "prepay_id>\n"
          "<return_msg>a&amp;b\nc<![CDATA[<d>]]></return_msg>\n<sign>" +
-             md5Upper("prepay_id=wx9&result_code=SUCCESS&return_code=SUCCESS&return_msg=a&b\nc<d>&key=" + kKey) +
+             md5Upper("prepay_id=wx9&result_code=SUCCESS&return_code=SUCCESS&return_msg=a&b\nc<d>&key=" +
+                      kKey) +
              "</sign>\n</xml>",
          "wx9", 0},
         {"FAIL", signedReply({{"return_code", "FAIL"}, {"return_msg", "签名错误"}}), std::nullopt, 2},
@@ -150,7 +156,8 @@ TEST_F(WXPaySigningTest, RepliesAreJudged) {
         {"result FAIL",
          signedReply({{"return_code", "SUCCESS"}, {"result_code", "FAIL"}, {"err_code", "ORDERPAID"}}),
          std::nullopt, 0},
-        {"no prepay id", signedReply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}}), std::nullopt, 0},
+        {"no prepay id", signedReply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}}), std::nullopt,
+         0},
         {"not XML", std::string("<html>502</html"), std::nullopt, 2},
         {"document type", "<!DOCTYPE xml [<!ENTITY e \"SUCCESS\">]><xml><return_code>&e;</return_code></xml>",
          std::nullopt, 2},

@@ -59,7 +59,8 @@ class PaymentClientsTest : public ::testing::Test {
 
 TEST_F(PaymentClientsTest, AlipayReturnsThroughTheAppsURL) {
     auto& client = AlipayClient::defaultService();
-    client.payOrder("partner=\"x\"", "korvane", [](const Value&) { ADD_FAILURE() << "the URL carries the result"; });
+    client.payOrder("partner=\"x\"", "korvane",
+                    [](const Value&) { ADD_FAILURE() << "the URL carries the result"; });
     ASSERT_TRUE(waitForURLs(1));
     EXPECT_EQ(delegate->sources[0], "alipay");
     Value result;
@@ -78,14 +79,16 @@ TEST_F(PaymentClientsTest, AlipayReturnsThroughTheAppsURL) {
 
     // Only its own hosts are read.
     bool called = false;
-    client.processOrderWithPaymentResult("korvane://platformapi/?resultStatus=9000", [&](const Value&) { called = true; });
+    client.processOrderWithPaymentResult("korvane://platformapi/?resultStatus=9000",
+                                         [&](const Value&) { called = true; });
     client.processAuthResult("korvane://safepay/?resultStatus=9000", [&](const Value&) { called = true; });
     EXPECT_FALSE(called);
 
     // An unreachable provider answers through the completion instead.
     Settings::shared().set("alipayProviderURL", Value("https://127.0.0.1:1/provider/alipay/pay"));
     bool failed = false;
-    client.payOrder("partner=\"x\"", "korvane", [&](const Value& r) { failed = r.get("resultStatus").str() == "6002"; });
+    client.payOrder("partner=\"x\"", "korvane",
+                    [&](const Value& r) { failed = r.get("resultStatus").str() == "6002"; });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return failed; }, 10));
 }
 
@@ -118,7 +121,8 @@ TEST_F(PaymentClientsTest, WeChatReturnsThroughTheAppIdsURL) {
 }
 
 TEST(URLComponents, ReadsSchemeHostAndDecodedQueryItems) {
-    auto url = URLComponents::parse("korvane://safepay/?resultStatus=9000&memo=%E6%88%90%E5%8A%9F&result=a%3D%22b%22&flag");
+    auto url = URLComponents::parse(
+        "korvane://safepay/?resultStatus=9000&memo=%E6%88%90%E5%8A%9F&result=a%3D%22b%22&flag");
     ASSERT_TRUE(url);
     EXPECT_EQ(url->scheme(), "korvane");
     EXPECT_EQ(url->host(), "safepay");

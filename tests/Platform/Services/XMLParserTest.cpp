@@ -9,7 +9,8 @@ namespace {
 
 struct Recorder : XMLParserDelegate {
     std::vector<std::string> events;
-    void didStartElement(XMLParser&, const std::string& name, const std::map<std::string, std::string>& attributes) override {
+    void didStartElement(XMLParser&, const std::string& name,
+                         const std::map<std::string, std::string>& attributes) override {
         std::string event = "<" + name;
         for (auto& [key, value] : attributes)
             event += " " + key + "=" + value;
@@ -57,11 +58,13 @@ TEST(XMLParser, RefusesDocumentTypesAndBrokenDocuments) {
         const char* name;
         std::string text;
     };
-    const std::string laughs = "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;\">]><x>&b;</x>";
-    for (const Case& c : {Case{"entity bomb", laughs},
-                          Case{"external entity", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"},
-                          Case{"unclosed", "<xml><a>1</a>"}, Case{"mismatched", "<xml><a>1</b></xml>"},
-                          Case{"empty", ""}, Case{"undeclared entity", "<xml>&nbsp;</xml>"}}) {
+    const std::string laughs =
+        "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;\">]><x>&b;</x>";
+    for (const Case& c :
+         {Case{"entity bomb", laughs},
+          Case{"external entity", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"},
+          Case{"unclosed", "<xml><a>1</a>"}, Case{"mismatched", "<xml><a>1</b></xml>"}, Case{"empty", ""},
+          Case{"undeclared entity", "<xml>&nbsp;</xml>"}}) {
         bool ok = true;
         std::string error;
         auto events = parse(c.text, &ok, &error);
