@@ -1,17 +1,94 @@
 #pragma once
 
+#include "Platform/UI/UIScrollView.h"
+#include "Queries/ZQSegmentControl.h"
 #include "Util/OVBaseViewController.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+class HUDView;
+class RQBase;
+class RQMaintenanceHistory;
 class RQValuationSearch;
+struct HistoryKind;
 
 // MaintenanceListVC is the history list of one kind: maintenance orders, insurance reports or valuations.
-class MaintenanceListVC : public OVBaseViewController {
+//
+// Each record is a section of one row; what differs by kind (request, row view, height,
+// what a tap opens) comes from HistoryKind. The maintenance kind adds a tab strip that
+// filters all orders, those awaiting payment and those in progress. The list loads when
+// the view loads and on a pull-down; only the answer of the latest load is shown, so a
+// slow older answer never overwrites a newer one. Main thread only.
+class MaintenanceListVC : public OVBaseViewController,
+                          public UITableViewDataSource,
+                          public ZQSegmentControlDelegate {
   public:
+    using Records = std::vector<std::shared_ptr<RQBase>>;
+
     // 0 maintenance, 1 insurance, 2 valuation; set by the opener before the screen loads.
     int32_t historyType = 0;
     // The valuation just made, shown at the top of the valuation history; nil otherwise.
     std::shared_ptr<RQValuationSearch> passObject;
+
+    Records resultsArr;
+    bool editorEnable = false;
+    bool hasCanDeleteObject = false;
+    std::weak_ptr<UITableView> tableView;
+    std::weak_ptr<UIView> deleteView;
+    std::shared_ptr<ZQSegmentControl> segment;
+    Records datasource;
+    Records allObjects;
+    Records waitPayObjects;
+    Records inQueryObjects;
+    std::optional<std::string> searchMark;
+    int32_t segmentType = 0;
+
+    ~MaintenanceListVC() override;
+    void viewDidLoad() override;
+
+    void getDadaSource();
+    void getMaintenanceList();
+    void getInsuranceList();
+    void getValuationList();
+    void reloadTableview();
+    // Pays an order awaiting payment from its row.
+    void sendPayOrderRequestWithObject(const std::shared_ptr<RQMaintenanceHistory>& order);
+    // The title image's action; the keyword search hooks in here.
+    virtual void search();
+
+    // The tab titles after a maintenance answer: "全部", then the two counted titles with
+    // their label in dark grey and the space and count in red.
+    static std::vector<ZQSegmentTitle> tabTitles(int32_t waitPayCount, int32_t inQueryCount);
+
+    // ZQSegmentControlDelegate.
+    void clickedAtIndex(ZQSegmentControl& control, long index,
+                        const std::shared_ptr<UIButton>& button) override;
+
+    // Data source and delegate of the main table.
+    int numberOfSectionsInTableView(UITableView& table) override;
+    int numberOfRowsInSection(UITableView& table, int section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                           const NSIndexPath& path) override;
+    std::optional<CGFloat> heightForRowAtIndexPath(UITableView& table, const NSIndexPath& path) override;
+    std::optional<CGFloat> heightForHeaderInSection(UITableView& table, int section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& table, int section) override;
+    void didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) override;
+
+  protected:
+    // The list the asking table shows: the search results or the main list.
+    Records& recordsOf(UITableView& table);
+    // The answer of one load; `load` tells it from the loads that followed it, and a
+    // search's answer fills the search results only.
+    void handleAnswer(const HistoryKind& kind, RQBase& answer, uint64_t load, bool isSearch);
+
+  private:
+    void loadKind(const HistoryKind& kind);
+    void endRefreshing();
+
+    std::weak_ptr<HUDView> m_loadingOverlay;
+    uint64_t m_loads = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandInServer/PaymentFormats.h"
+#include "StandInServer/StandInRecords.h"
 #include "StandInServer/StandInTypes.h"
 
 #include <chrono>
@@ -31,7 +32,10 @@ struct PaymentProviderSettings {
 // stand-in: accounts, sessions and SMS codes, the catalogue, insurance and valuation
 // queries, maintenance orders with their life cycle, the wallet, notices, push
 // messages and the payment provider's side of a recharge. It is seeded from a fixture
-// file and lives in memory only.
+// file and lives in memory only. Its definitions are split by area:
+// StandInApplication.cpp (endpoint table, fixture, look-ups, calls) and
+// StandInApplication+Accounts, +Catalogue, +Queries (insurance and valuation),
+// +Maintenance, +Wallet (with the payment provider), +Notices and +Control.
 //
 // Every public operation takes one internal lock, so HTTP worker threads may call
 // them side by side. Time is the server's own clock: the real time plus an offset that
@@ -128,66 +132,15 @@ class StandInApplication {
     ApiAnswer versionCheckNew(const ApiCall&);
 
   private:
-    struct User {
-        long long id = 0;
-        std::string phoneNo, displayName, salt, passwordHash;
-        int64_t balanceFen = 0, totalRechargedFen = 0;
-        std::string createTime, loginTime, updateTime, cityId, cityName, email, weixinNo;
-        std::string regId, appType, appVersion, appModel, version;
-        int isFromAppstore = 0;
-    };
-    struct Session {
-        long long userId = 0;
-        Clock::time_point expires;
-    };
-    struct SmsCode {
-        std::string code, type;
-        Clock::time_point expires;
-        int attemptsLeft = 0;
-    };
-    struct BalanceMove {
-        long long id = 0, userId = 0;
-        std::string name, mark, payWay, createTime;
-        int64_t fen = 0;
-        bool payout = false;
-    };
-    struct RechargeOrder {
-        std::string orderNo;
-        long long userId = 0;
-        int64_t fen = 0;
-        int type = 0; // 1 WeChat Pay, 2 Alipay
-        bool paid = false;
-        std::string prepayId;
-        std::string createTime;
-    };
-    struct MaintenanceOrder {
-        long long id = 0, userId = 0;
-        std::string orderNo, brandId, brandName, mark, queryMark, queryTime, cjdId;
-        int64_t fen = 0;
-        int status = 0;
-        OrderOutcome planned = OrderOutcome::NativeReport;
-        Clock::time_point paidAt;
-        std::string photo;
-        size_t reportIndex = 0;
-        std::string finishTime;
-        bool deleted = false;
-    };
-    struct Notice {
-        long long id = 0, userId = 0;
-        std::string type, title, contents, readTime, createTime, orderNo, brandName, orderStatus, cjdId;
-        bool deleted = false;
-    };
-    struct InsuranceQuery {
-        long long id = 0, userId = 0;
-        std::string companyId, policyNo, identification, mark, createTime;
-        size_t policyIndex = 0;
-        bool deleted = false;
-    };
-    struct Valuation {
-        long long id = 0, userId = 0;
-        StandInJson row;
-        bool deleted = false;
-    };
+    using User = StandInRecords::User;
+    using Session = StandInRecords::Session;
+    using SmsCode = StandInRecords::SmsCode;
+    using BalanceMove = StandInRecords::BalanceMove;
+    using RechargeOrder = StandInRecords::RechargeOrder;
+    using MaintenanceOrder = StandInRecords::MaintenanceOrder;
+    using Notice = StandInRecords::Notice;
+    using InsuranceQuery = StandInRecords::InsuranceQuery;
+    using Valuation = StandInRecords::Valuation;
 
     void loadFixture(const StandInJson& fixture);
     std::string timeText(Clock::time_point at) const;
@@ -201,13 +154,14 @@ class StandInApplication {
     StandInJson userJson(const User& user, const std::string& token) const;
     std::string issueToken(long long userId);
     bool consumeSmsCode(const std::string& phoneNo, const std::string& type, const std::string& code);
-    void setPassword(User& user, const std::string& password);
-    bool checkPassword(const User& user, const std::string& password) const;
     const StandInJson* maintenanceBrand(const std::string& brandId) const;
     StandInJson insuranceReportJson(size_t policyIndex) const;
     StandInJson insuranceRowJson(const InsuranceQuery& query) const;
     StandInJson orderRowJson(const MaintenanceOrder& order) const;
     std::optional<std::pair<std::string, std::string>> cityOfZone(const std::string& zone) const;
+    // The model with this id and the name of its series.
+    std::optional<std::pair<const StandInJson*, std::string>>
+    valuationModel(const std::string& modelId) const;
     StandInJson valuationRow(long long id, long long userId, const StandInJson& model,
                              const std::string& seriesName, const std::string& regDate,
                              const std::string& zone, const std::string& cityName, double mile,

@@ -3,6 +3,7 @@
 #include "StandInServer/StandInCertificateAuthority.h"
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInImages.h"
+#include "StandInServer/StandInRequestParsing.h"
 
 #include <httplib.h>
 
@@ -28,95 +29,6 @@ constexpr const char* kMultipartHeader = "X-Stand-In-Multipart-Content-Type";
 
 bool isLoopback(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
-}
-
-std::string trim(std::string_view text) {
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t");
-    return std::string(text.substr(begin, end - begin + 1));
-}
-
-void appendPairs(std::string_view text, StandInFields& fields) {
-    size_t position = 0;
-    while (position <= text.size()) {
-        size_t end = text.find('&', position);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view pair = text.substr(position, end - position);
-        if (!pair.empty()) {
-            size_t equals = pair.find('=');
-            std::string_view name = pair.substr(0, equals);
-            std::string_view value =
-                equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-            fields.emplace_back(StandInCrypto::percentDecode(name, true),
-                                StandInCrypto::percentDecode(value, true));
-        }
-        position = end + 1;
-    }
-}
-
-// Reads a parameter such as name="x" out of a header value.
-std::optional<std::string> headerParameter(std::string_view value, std::string_view parameter) {
-    size_t position = 0;
-    while ((position = value.find(parameter, position)) != std::string_view::npos) {
-        bool startsWord = position == 0 || value[position - 1] == ' ' || value[position - 1] == ';';
-        size_t after = position + parameter.size();
-        if (startsWord && after < value.size() && value[after] == '=') {
-            after++;
-            if (after < value.size() && value[after] == '"') {
-                size_t close = value.find('"', after + 1);
-                if (close == std::string_view::npos)
-                    return std::nullopt;
-                return std::string(value.substr(after + 1, close - after - 1));
-            }
-            size_t end = value.find(';', after);
-            return trim(
-                value.substr(after, end == std::string_view::npos ? std::string_view::npos : end - after));
-        }
-        position = after;
-    }
-    return std::nullopt;
-}
-
-std::vector<ReceivedPart> parseMultipart(const std::string& body, const std::string& boundary) {
-    std::vector<ReceivedPart> parts;
-    const std::string delimiter = "--" + boundary;
-    size_t position = body.find(delimiter);
-    while (position != std::string::npos) {
-        position += delimiter.size();
-        if (body.compare(position, 2, "--") == 0 || body.compare(position, 2, "\r\n") != 0)
-            break;
-        position += 2;
-        size_t headersEnd = body.find("\r\n\r\n", position);
-        if (headersEnd == std::string::npos)
-            break;
-        size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
-        if (next == std::string::npos)
-            break;
-        ReceivedPart part;
-        part.rawHeaders = body.substr(position, headersEnd - position);
-        size_t line = 0;
-        while (line <= part.rawHeaders.size()) {
-            size_t end = part.rawHeaders.find("\r\n", line);
-            if (end == std::string::npos)
-                end = part.rawHeaders.size();
-            std::string_view header(part.rawHeaders.data() + line, end - line);
-            size_t colon = header.find(':');
-            if (colon != std::string_view::npos)
-                part.headers.emplace_back(trim(header.substr(0, colon)), trim(header.substr(colon + 1)));
-            line = end + 2;
-        }
-        std::string disposition = part.header("Content-Disposition").value_or("");
-        part.name = headerParameter(disposition, "name").value_or("");
-        part.filename = headerParameter(disposition, "filename");
-        part.contentType = part.header("Content-Type").value_or("");
-        part.body = body.substr(headersEnd + 4, next - headersEnd - 4);
-        parts.push_back(std::move(part));
-        position = next + 2;
-    }
-    return parts;
 }
 
 // Closes a client's connection without answering. The HTTP library owns the socket and
@@ -148,50 +60,12 @@ void abortConnection(const httplib::Request& request) {
     closedir(directory);
 }
 
-void answerJson(httplib::Response& response, const StandInJson& json, int status = 200) {
+} // namespace
+
+void StandInServer::answerJson(httplib::Response& response, const StandInJson& json, int status) {
     response.status = status;
     response.set_content(json.dump(-1, ' ', false, StandInJson::error_handler_t::replace), kJsonType);
 }
-
-StandInJson receivedJson(const ReceivedRequest& request) {
-    StandInJson headers = StandInJson::object(), fields = StandInJson::object(), parts = StandInJson::array();
-    for (auto& [name, value] : request.headers)
-        headers[name] = value;
-    for (auto& [name, value] : request.fields)
-        if (!fields.contains(name))
-            fields[name] = value;
-    for (auto& part : request.parts) {
-        StandInJson partHeaders = StandInJson::object();
-        for (auto& [name, value] : part.headers)
-            partHeaders[name] = value;
-        parts.push_back({{"name", part.name},
-                         {"filename", part.filename ? StandInJson(*part.filename) : StandInJson(nullptr)},
-                         {"contentType", part.contentType},
-                         {"headers", partHeaders},
-                         {"rawHeaders", part.rawHeaders},
-                         {"size", part.body.size()},
-                         {"bodyBase64", StandInCrypto::base64Encode(part.body)}});
-    }
-    return {{"method", request.method},
-            {"path", request.path},
-            {"target", request.target},
-            {"headers", headers},
-            {"fields", fields},
-            {"parts", parts},
-            {"bodyBase64", StandInCrypto::base64Encode(request.body)}};
-}
-
-std::optional<OrderOutcome> outcomeNamed(const std::string& name) {
-    if (name == "native")
-        return OrderOutcome::NativeReport;
-    if (name == "web")
-        return OrderOutcome::WebReport;
-    if (name == "failed")
-        return OrderOutcome::Failed;
-    return std::nullopt;
-}
-
-} // namespace
 
 std::filesystem::path StandInOptions::defaultFixture() {
     return std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "fixture.json";
@@ -369,17 +243,17 @@ ReceivedRequest StandInServer::record(const httplib::Request& request, unsigned 
     }
     size_t query = request.target.find('?');
     if (query != std::string::npos)
-        appendPairs(std::string_view(request.target).substr(query + 1), received.fields);
+        StandInRequestParsing::parseForm(std::string_view(request.target).substr(query + 1), received.fields);
     if (!multipartType.empty()) {
-        if (auto boundary = headerParameter(multipartType, "boundary")) {
-            received.parts = parseMultipart(request.body, *boundary);
+        if (auto boundary = StandInRequestParsing::headerParameter(multipartType, "boundary")) {
+            received.parts = StandInRequestParsing::parseMultipart(request.body, *boundary);
             for (auto& part : received.parts)
                 if (!part.filename)
                     received.fields.emplace_back(part.name, part.body);
         }
     } else if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0 ||
                (!request.has_header("Content-Type") && !request.body.empty())) {
-        appendPairs(request.body, received.fields);
+        StandInRequestParsing::parseForm(request.body, received.fields);
     }
     {
         std::lock_guard lock(m_mutex);
@@ -591,90 +465,6 @@ void StandInServer::installApiRoutes() {
                 messages.push_back(std::move(message));
             answerJson(response, {{"messages", messages}});
         });
-    });
-}
-
-void StandInServer::installControlRoutes() {
-    // Control calls are not recorded, so that reading what arrived does not change it.
-    auto body = [](const httplib::Request& request) -> std::optional<StandInJson> {
-        try {
-            StandInJson json =
-                request.body.empty() ? StandInJson::object() : StandInJson::parse(request.body);
-            if (json.is_object())
-                return json;
-        } catch (...) {
-        }
-        return std::nullopt;
-    };
-    auto bad = [](httplib::Response& response, const std::string& why) {
-        answerJson(response, {{"error", why}}, 400);
-    };
-
-    m_api->Get("/control/received", [this](const httplib::Request& request, httplib::Response& response) {
-        StandInJson list = StandInJson::array();
-        for (auto& one : received(request.get_param_value("path")))
-            list.push_back(receivedJson(one));
-        answerJson(response, list);
-    });
-    m_api->Post("/control/received/clear", [this](const httplib::Request&, httplib::Response& response) {
-        clearReceived();
-        answerJson(response, {{"ok", true}});
-    });
-    m_api->Get("/control/sms", [this](const httplib::Request& request, httplib::Response& response) {
-        std::string phoneNo = request.get_param_value("phoneNo");
-        if (auto code = lastSmsCode(phoneNo))
-            answerJson(response, {{"phoneNo", phoneNo}, {"code", *code}});
-        else
-            answerJson(response, {{"error", "no code was sent to this number"}}, 404);
-    });
-    m_api->Post("/control/orders/advance", [this, body, bad](const httplib::Request& request,
-                                                             httplib::Response& response) {
-        auto json = body(request);
-        if (!json)
-            return bad(response, "expected a JSON object");
-        std::string outcomeName = json->value("outcome", "");
-        auto outcome = outcomeNamed(outcomeName);
-        if (!outcomeName.empty() && !outcome)
-            return bad(response, "outcome is native, web or failed");
-        std::string orderNo = json->value("orderNo", "");
-        if (!advanceOrder(orderNo, outcome))
-            return answerJson(response, {{"error", "no order in progress with this number"}}, 404);
-        answerJson(response,
-                   {{"orderNo", orderNo}, {"status", m_application->orderStatus(orderNo).value_or(0)}});
-    });
-    m_api->Post("/control/clock/advance",
-                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
-                    auto json = body(request);
-                    if (!json || !json->contains("seconds") || !(*json)["seconds"].is_number_integer())
-                        return bad(response, "expected {\"seconds\": n}");
-                    advanceClock(std::chrono::seconds((*json)["seconds"].get<long long>()));
-                    answerJson(response, {{"ok", true}});
-                });
-    m_api->Post("/control/push",
-                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
-                    auto json = body(request);
-                    if (!json || !json->contains("regId") || !json->contains("payload"))
-                        return bad(response, "expected {\"regId\": ..., \"payload\": {...}}");
-                    sendPush(json->value("regId", ""), (*json)["payload"]);
-                    answerJson(response, {{"ok", true}});
-                });
-    m_api->Post("/control/fault",
-                [this, body, bad](const httplib::Request& request, httplib::Response& response) {
-                    auto json = body(request);
-                    if (!json)
-                        return bad(response, "expected a JSON object");
-                    auto kind = StandInFault::kindNamed(json->value("kind", ""));
-                    std::string path = json->value("path", "");
-                    if (!kind || path.empty())
-                        return bad(response, "expected {\"path\": ..., \"kind\": ...}");
-                    StandInFault fault{*kind, json->value("body", ""),
-                                       std::chrono::milliseconds(json->value("delayMs", 0))};
-                    failNext(path, std::move(fault));
-                    answerJson(response, {{"ok", true}});
-                });
-    m_api->Post("/control/release", [this](const httplib::Request&, httplib::Response& response) {
-        releaseHeld();
-        answerJson(response, {{"ok", true}});
     });
 }
 

@@ -129,6 +129,7 @@ class StandInServer {
     using Normal = std::function<void(const ReceivedRequest&, httplib::Response&)>;
 
     static std::string normalisePath(const std::string& path);
+    static void answerJson(httplib::Response& response, const StandInJson& json, int status = 200);
     ReceivedRequest record(const httplib::Request& request, unsigned long& releaseGeneration);
     void serve(const httplib::Request& request, httplib::Response& response, const Normal& normal);
     bool hold(unsigned long generation, std::optional<std::chrono::milliseconds> limit);

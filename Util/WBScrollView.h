@@ -2,8 +2,9 @@
 
 #include "Platform/UI/UIScrollView.h"
 
-// A scroll view that also hands its touches to its next responder, so the view behind
-// it (a screen that ends editing on a touch, say) hears of them. Cancelled touches are
+// A scroll view that scrolls like any other and also hands its touches to its next
+// responder, so the view behind it (a screen that ends editing on a touch, say) hears
+// of them. Cancelled touches are
 // handed on like ended ones, so the next responder never waits for an end that does not
 // come.
 class WBScrollView : public UIScrollView {
@@ -12,8 +13,7 @@ class WBScrollView : public UIScrollView {
         return make<WBScrollView>(frame);
     }
 
-    // The scroll view's own handling of raw touches is the responder's default, which
-    // passes them on; handing them on once is therefore both.
+    // The scroll view's own dragging first, then the same touches handed on.
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;

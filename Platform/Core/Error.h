@@ -25,6 +25,7 @@ struct Error {
         NetworkConnectionLost = -1005,
         BadServerResponse = -1011,
         ZeroByteResource = -1014,
+        DataLengthExceedsMaximum = -1103,
         CannotDecodeContentData = -1016,
         SecureConnectionFailed = -1200,
         ServerCertificateUntrusted = -1202,

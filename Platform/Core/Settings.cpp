@@ -59,6 +59,7 @@ constexpr Rule Rules[] = {
     {"screenHeight", Kind::PositiveNumber},
     {"screenScale", Kind::PositiveNumber},
     {"caBundlePath", Kind::OptionalText},
+    {"maxResponseBodyBytes", Kind::PositiveNumber},
     {"appVersion", Kind::Text},
     {"appBuild", Kind::Text},
     {"homeRoot", Kind::OptionalText},
@@ -383,6 +384,9 @@ double Settings::screenHeight() const {
 }
 double Settings::screenScale() const {
     return number("screenScale");
+}
+int64_t Settings::maxResponseBodyBytes() const {
+    return static_cast<int64_t>(number("maxResponseBodyBytes"));
 }
 std::string Settings::caBundlePath() const {
     return text("caBundlePath");

@@ -75,6 +75,8 @@ class Settings {
     double screenScale() const;
     // A PEM file of trusted certificate authorities; empty means the system's.
     std::string caBundlePath() const;
+    // The largest reply body a transfer takes; a longer one fails.
+    int64_t maxResponseBodyBytes() const;
     // The app's short version string and build number.
     std::string appVersion() const;
     std::string appBuild() const;

@@ -74,6 +74,15 @@ std::optional<Value> Value::parse(std::string_view text, Error* error) {
         return fail("nesting deeper than " + std::to_string(MaxDepth));
     try {
         return Value(Json::parse(text.begin(), text.end()));
+    } catch (const Json::parse_error& e) {
+        // Only where and what kind of fault: the parser's message quotes the text it
+        // last read, and the text may hold a secret (a settings file, an answer).
+        std::string what = e.what();
+        if (auto cut = what.find("; last read"); cut != std::string::npos)
+            what.erase(cut);
+        if (auto at = what.find("parse error at "); at != std::string::npos)
+            what.erase(0, at + 15);
+        return fail(what);
     } catch (const Json::exception& e) {
         return fail(e.what());
     }

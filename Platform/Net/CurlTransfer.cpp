@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <strings.h>
 
 namespace {
 
@@ -140,14 +142,25 @@ void CurlTransfer::configure(const URLRequest& request) {
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    // A request that starts encrypted never goes on in the clear.
+    const bool secure = m_url.size() >= 6 && strncasecmp(m_url.c_str(), "https:", 6) == 0;
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : AllowedProtocols);
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
     // The loopback never goes through a proxy taken from the environment.
     curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    if (request.timeoutInterval > 0)
-        curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS,
+    // The time-out is an idle time: connecting may take that long, and afterwards a
+    // transfer fails only once nothing has come or gone for that long (curl's check
+    // runs once a second, so it is at least a second). A long upload or download that
+    // keeps moving goes on.
+    if (request.timeoutInterval > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0)));
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(std::max(1.0, std::ceil(request.timeoutInterval))));
+    }
+    m_maxBodyBytes = Settings::shared().maxResponseBodyBytes();
 
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -205,6 +218,12 @@ void CurlTransfer::configure(const URLRequest& request) {
 }
 
 Error CurlTransfer::errorFor(CURLcode code) const {
+    if (m_bodyTooLarge) {
+        Error error(Error::URLDomain, Error::DataLengthExceedsMaximum,
+                    "the reply is longer than " + std::to_string(m_maxBodyBytes) + " bytes");
+        error.userInfo.set("NSErrorFailingURLStringKey", Value(m_url));
+        return error;
+    }
     return urlErrorFromCurl(code, m_errorBuffer, m_url);
 }
 
@@ -215,6 +234,13 @@ size_t CurlTransfer::onHeader(char* buffer, size_t size, size_t count, void* sel
 
 size_t CurlTransfer::onBody(char* buffer, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<CurlTransfer*>(self);
+    // Receivers keep the body in memory: past the limit the transfer ends with an
+    // error (a short count makes curl stop) instead of growing without bound.
+    transfer.m_bodyBytes += static_cast<int64_t>(size * count);
+    if (transfer.m_bodyBytes > transfer.m_maxBodyBytes) {
+        transfer.m_bodyTooLarge = true;
+        return 0;
+    }
     if (transfer.m_sink.data && size * count > 0)
         transfer.m_sink.data(reinterpret_cast<const uint8_t*>(buffer), size * count);
     return size * count;
@@ -238,6 +264,7 @@ void CurlTransfer::headerLine(std::string_view raw) {
     if (line.starts_with("HTTP/")) {
         m_inHead = true;
         m_head = URLResponse{};
+        m_bodyBytes = 0;
         auto space = line.find(' ');
         if (space != std::string_view::npos) {
             auto status = line.substr(space + 1, 3);

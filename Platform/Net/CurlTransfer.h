@@ -62,6 +62,10 @@ class CurlTransfer {
     bool m_inHead = false;
     URLResponse m_head;
     int64_t m_uploaded = 0;
+    // The body of the current reply so far, and the most a reply may bring.
+    int64_t m_bodyBytes = 0;
+    int64_t m_maxBodyBytes = 0;
+    bool m_bodyTooLarge = false;
 };
 
 // The one place where curl's result codes become the URL-loading errors the rest of

@@ -21,8 +21,11 @@ class CurlTransfer;
 // any time. Before start() the delegate is held weakly.
 //
 // cancel() is final: from the moment it returns no message reaches the delegate, not
-// even one already queued on the run loop. The time-out covers the whole exchange and
-// ends it with Error::URLDomain / Error::TimedOut. HTTPS verifies the server's
+// even one already queued on the run loop. The time-out is an idle time: the exchange
+// ends with Error::URLDomain / Error::TimedOut once nothing has moved for that long
+// (at least a second), never while data still flows. A reply body longer than the
+// settings' maxResponseBodyBytes ends it with Error::DataLengthExceedsMaximum, and a
+// request that starts on https follows redirects only to https. HTTPS verifies the server's
 // certificate chain and host name against the request's CA bundle, else the one the
 // settings name (Settings::caBundlePath), else the system's; a failed check ends in
 // the failure path.

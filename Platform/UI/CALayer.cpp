@@ -63,10 +63,12 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
     insertSublayer(layer, m_sublayers.size());
 }
 
-void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, size_t index) {
+void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerArgument, size_t index) {
+    // NOTE: The argument may be a reference into a list this call edits (a caller can
+    // pass sublayers()[i]), so the rest works on a copy that keeps the layer alive.
+    const std::shared_ptr<CALayer> layer = layerArgument;
     if (!layer || layer.get() == this)
         return;
-    auto keep = layer;
     layer->removeFromSuperlayer();
     index = std::min(index, m_sublayers.size());
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), layer);

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -160,6 +161,88 @@ void UIApplication::dismissAlert(const std::shared_ptr<UIView>& alert) {
     alert->removeFromSuperview();
     if (m_alerts.empty() && m_alertWindow)
         m_alertWindow->setHidden(true);
+}
+
+void UIApplication::registerForRemoteNotifications() {
+    m_registeredForRemoteNotifications = true;
+    std::weak_ptr<UIApplication> weak = std::static_pointer_cast<UIApplication>(shared_from_this());
+    RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self || !self->m_delegate)
+            return;
+        // NOTE: The delegate is kept for the length of the callback; it may replace itself.
+        auto delegate = self->m_delegate;
+        delegate->didRegisterForRemoteNotificationsWithDeviceToken(*self, self->deviceToken());
+    });
+}
+
+const Value::Bytes& UIApplication::deviceToken() {
+    if (m_deviceToken.empty()) {
+        std::random_device random;
+        for (int i = 0; i < 32; ++i)
+            m_deviceToken.push_back(static_cast<uint8_t>(random() & 0xff));
+    }
+    return m_deviceToken;
+}
+
+void UIApplication::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
+                                   const Value& annotation, std::function<void(bool)> answered) {
+    std::weak_ptr<UIApplication> weak = std::static_pointer_cast<UIApplication>(shared_from_this());
+    RunLoop::main().post([weak, url, sourceApplication, annotation, answered = std::move(answered)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto delegate = self->m_delegate;
+        bool answer = delegate ? delegate->openURL(*self, url, sourceApplication, annotation) : false;
+        if (answered)
+            answered(answer);
+    });
+}
+
+void UIApplication::deliverRemoteNotification(
+    const Value& userInfo, UIApplicationDelegate::FetchCompletionHandler completionHandler) {
+    std::weak_ptr<UIApplication> weak = std::static_pointer_cast<UIApplication>(shared_from_this());
+    RunLoop::main().post([weak, userInfo, completionHandler = std::move(completionHandler)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto delegate = self->m_delegate;
+        if (!delegate) {
+            if (completionHandler)
+                completionHandler(UIBackgroundFetchResultNoData);
+            return;
+        }
+        if (completionHandler)
+            delegate->didReceiveRemoteNotification(*self, userInfo, completionHandler);
+        else
+            delegate->didReceiveRemoteNotification(*self, userInfo);
+    });
+}
+
+void UIApplication::enterBackground() {
+    if (m_state == UIApplicationStateBackground)
+        return;
+    auto delegate = m_delegate;
+    if (m_state == UIApplicationStateActive) {
+        m_state = UIApplicationStateInactive;
+        if (delegate)
+            delegate->applicationWillResignActive(*this);
+    }
+    m_state = UIApplicationStateBackground;
+    if (delegate)
+        delegate->applicationDidEnterBackground(*this);
+}
+
+void UIApplication::enterForeground() {
+    if (m_state != UIApplicationStateBackground)
+        return;
+    auto delegate = m_delegate;
+    m_state = UIApplicationStateInactive;
+    if (delegate)
+        delegate->applicationWillEnterForeground(*this);
+    m_state = UIApplicationStateActive;
+    if (delegate)
+        delegate->applicationDidBecomeActive(*this);
 }
 
 int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate) {

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/CGGeometry.h"
 #include "Platform/UI/UIResponder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,19 @@ enum UIApplicationState : int {
     UIApplicationStateBackground,
 };
 
+// What a background-fetch remote notification's handler is told.
+enum UIBackgroundFetchResult : int {
+    UIBackgroundFetchResultNewData = 0,
+    UIBackgroundFetchResultNoData = 1,
+    UIBackgroundFetchResultFailed = 2,
+};
+
 // The application's life-cycle callbacks; every default does nothing (and the launch
 // and URL callbacks answer yes). The application owns its delegate.
 class UIApplicationDelegate {
   public:
+    using FetchCompletionHandler = std::function<void(UIBackgroundFetchResult)>;
+
     virtual ~UIApplicationDelegate() = default;
     virtual bool didFinishLaunchingWithOptions(UIApplication& /*application*/,
                                                const Value& /*launchOptions*/) {
@@ -48,6 +58,14 @@ class UIApplicationDelegate {
     virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication& /*application*/,
                                                                   const std::string& /*error*/) {}
     virtual void didReceiveRemoteNotification(UIApplication& /*application*/, const Value& /*userInfo*/) {}
+    // A notification that may start a background fetch. A delegate that does not take
+    // it gets the plain callback, and the handler hears that there was no new data.
+    virtual void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo,
+                                              FetchCompletionHandler completionHandler) {
+        didReceiveRemoteNotification(application, userInfo);
+        if (completionHandler)
+            completionHandler(UIBackgroundFetchResultNoData);
+    }
     virtual void applicationWillResignActive(UIApplication& /*application*/) {}
     virtual void applicationDidEnterBackground(UIApplication& /*application*/) {}
     virtual void applicationWillEnterForeground(UIApplication& /*application*/) {}
@@ -106,8 +124,28 @@ class UIApplication : public UIResponder {
     bool isNetworkActivityIndicatorVisible() const;
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible = visible; }
 
-    void registerForRemoteNotifications() { m_registeredForRemoteNotifications = true; }
+    // Registers for remote notifications; the device token reaches the delegate on a
+    // later run-loop turn, as the platform's answer does.
+    void registerForRemoteNotifications();
     bool isRegisteredForRemoteNotifications() const { return m_registeredForRemoteNotifications; }
+    // This device's push token: 32 random bytes, made once per application object.
+    const Value::Bytes& deviceToken();
+
+    // What the platform delivers from outside the app. Each reaches the delegate on a
+    // later run-loop turn, never inside the call, as it does when another application or
+    // the push service hands it over.
+    // A URL another application opened (a payment provider returning to the app);
+    // `answered`, when given, hears the delegate's answer.
+    void deliverOpenURL(const std::string& url, const std::string& sourceApplication = {},
+                        const Value& annotation = Value(), std::function<void(bool)> answered = nullptr);
+    // A remote notification, plain or with a background-fetch completion handler.
+    void deliverRemoteNotification(const Value& userInfo,
+                                   UIApplicationDelegate::FetchCompletionHandler completionHandler = nullptr);
+    // Going to the background and coming back, with the delegate's callbacks in the
+    // platform's order (will-resign-active, did-enter-background; will-enter-foreground,
+    // did-become-active). Each does nothing when the app is already in that state.
+    void enterBackground();
+    void enterForeground();
 
     // Alerts and action sheets currently shown, oldest first; each is kept alive here
     // until it is dismissed.
@@ -131,6 +169,7 @@ class UIApplication : public UIResponder {
     bool m_statusBarHidden = false;
     bool m_networkActivityIndicatorVisible = false;
     bool m_registeredForRemoteNotifications = false;
+    Value::Bytes m_deviceToken;
     std::shared_ptr<UIWindow> m_alertWindow;
     std::vector<std::shared_ptr<UIView>> m_alerts;
 };

@@ -1,5 +1,7 @@
 #include "Platform/UI/UIResponder.h"
 
+#include "Platform/Core/ScopedRestore.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -90,10 +92,10 @@ bool UIResponder::isForcingResign() {
 bool UIResponder::resignForced(const std::shared_ptr<UIResponder>& responder) {
     if (!responder)
         return true;
-    bool previous = forcing();
-    forcing() = true;
-    responder->resignFirstResponder();
-    forcing() = previous;
+    {
+        ScopedRestore forced(forcing(), true);
+        responder->resignFirstResponder();
+    }
     if (responder->isFirstResponder())
         firstResponder().reset();
     return true;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIView.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/ScopedRestore.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/NSLayoutConstraint.h"
@@ -59,10 +60,16 @@ void runAnimation(double duration, double delay, const UIView::Animations& anima
         duration = 0;
         delay = 0;
     }
-    animationStack().push_back({duration});
-    if (animations)
-        animations();
-    animationStack().pop_back();
+    {
+        // The block may throw (a table update that fails its check does): the frame
+        // is popped all the same.
+        struct AnimationFrame {
+            explicit AnimationFrame(double duration) { animationStack().push_back({duration}); }
+            ~AnimationFrame() { animationStack().pop_back(); }
+        } frame(duration);
+        if (animations)
+            animations();
+    }
     finishLater(delay + duration, std::move(completion));
 }
 
@@ -160,11 +167,13 @@ void UIView::notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
         child->notifyWindowChange(oldWindow, newWindow, before);
 }
 
-void UIView::attachSubview(const std::shared_ptr<UIView>& view, size_t index) {
+void UIView::attachSubview(const std::shared_ptr<UIView>& viewArgument, size_t index) {
+    // NOTE: The argument may be a reference into a list this call edits (a caller can
+    // pass subviews()[i]), so everything below works on a copy that keeps the view alive.
+    const std::shared_ptr<UIView> view = viewArgument;
     if (!view || view.get() == this)
         return;
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
-    auto keep = view;
     auto oldWindow = view->window();
     auto newWindow = window();
     bool sameParent = view->superview() == self;
@@ -251,7 +260,8 @@ void UIView::removeFromSuperview() {
     parent->setNeedsLayout();
 }
 
-void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& viewArgument) {
+    const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
         return;
@@ -259,7 +269,8 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
     m_subviews.push_back(view);
 }
 
-void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& viewArgument) {
+    const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
         return;
@@ -451,14 +462,13 @@ void UIView::layoutIfNeeded() {
     auto self = shared_from_this();
     if (m_needsLayout && !m_inLayout) {
         m_needsLayout = false;
-        m_inLayout = true;
+        ScopedRestore inLayout(m_inLayout, true);
         auto controller = m_viewController.lock();
         if (controller)
             controller->viewWillLayoutSubviews();
         layoutSubviews();
         if (controller)
             controller->viewDidLayoutSubviews();
-        m_inLayout = false;
     }
     auto children = m_subviews;
     for (auto& child : children)
@@ -780,11 +790,9 @@ void UIView::transitionFromView(const std::shared_ptr<UIView>& from, const std::
 }
 
 void UIView::performWithoutAnimation(const Animations& actions) {
-    bool previous = animationsEnabled();
-    animationsEnabled() = false;
+    ScopedRestore disabled(animationsEnabled(), false);
     if (actions)
         actions();
-    animationsEnabled() = previous;
 }
 
 void UIView::setAnimationsEnabled(bool enabled) {

@@ -162,3 +162,18 @@ TEST_F(StandInQueriesTest, ValuationAnswersTheNewRowAndListsIt) {
                   0)
             << c.regDate << " " << c.zone << " " << c.mile << " " << c.modelId;
 }
+
+TEST_F(StandInQueriesTest, MileageIsAcceptedAboveZeroUpToOneHundred) {
+    auto search = [&](const char* mile) {
+        return call("valuation/search", token,
+                    {{"regDate", "2015-06"}, {"zone", "2"}, {"mile", mile}, {"modelId", "1102"}});
+    };
+    for (const char* accepted : {"100", "0.01", "99.99"})
+        EXPECT_EQ(search(accepted).code(), 0) << accepted;
+    EXPECT_EQ(search("100").data()["mileage"], "100");
+    for (const char* refused : {"0", "-1", "100.01", "1e400", "nan", "inf", "", "5km"}) {
+        Answer answer = search(refused);
+        EXPECT_EQ(answer.code(), 1) << refused;
+        EXPECT_EQ(answer.msg(), "行驶里程不正确") << refused;
+    }
+}

@@ -44,6 +44,7 @@ void FaultyHttpServer::start() {
     route("/no-length", &FaultyHttpServer::handleNoLength);
     route("/error500", &FaultyHttpServer::handleError500);
     route("/redirect", &FaultyHttpServer::handleRedirect);
+    route("/redirect-to", &FaultyHttpServer::handleRedirectTo);
     route("/idle", &FaultyHttpServer::handleIdle);
     route("/close-mid-body", &FaultyHttpServer::handleCloseMidBody);
     route("/drip", &FaultyHttpServer::handleDrip);
@@ -192,6 +193,11 @@ void FaultyHttpServer::handleError500(const httplib::Request&, httplib::Response
 
 void FaultyHttpServer::handleRedirect(const httplib::Request&, httplib::Response& response) {
     response.set_redirect("/ok");
+    response.set_content("moved", "text/plain");
+}
+
+void FaultyHttpServer::handleRedirectTo(const httplib::Request& request, httplib::Response& response) {
+    response.set_redirect(request.get_param_value("to"));
     response.set_content("moved", "text/plain");
 }
 

@@ -44,6 +44,7 @@ struct RecordedRequest {
 //   /no-length       200, the reply body chunked, so no length is announced
 //   /error500        500 with an HTML page (errorPage())
 //   /redirect        302 to /ok
+//   /redirect-to     302 to the address in the query's "to"
 //   /idle            answers nothing, not even a status line, until the server stops
 //   /close-mid-body  announces 1000 bytes, sends 10, then closes the connection
 //   /drip            the reply body one byte at a time, dripInterval apart
@@ -90,6 +91,7 @@ class FaultyHttpServer {
     void handleNoLength(const httplib::Request&, httplib::Response&);
     void handleError500(const httplib::Request&, httplib::Response&);
     void handleRedirect(const httplib::Request&, httplib::Response&);
+    void handleRedirectTo(const httplib::Request&, httplib::Response&);
     void handleIdle(const httplib::Request&, httplib::Response&);
     void handleCloseMidBody(const httplib::Request&, httplib::Response&);
     void handleDrip(const httplib::Request&, httplib::Response&);

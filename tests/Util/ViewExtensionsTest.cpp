@@ -305,4 +305,27 @@ TEST_F(ViewExtensionsTest, ScrollViewHandsEveryTouchOnIncludingCancelledOnes) {
     EXPECT_EQ(behind->events, (std::vector<std::string>{"began", "moved", "ended", "began", "cancelled"}));
 }
 
+TEST_F(ViewExtensionsTest, ScrollViewThatHandsTouchesOnStillScrolls) {
+    UITestDriver driver;
+    auto screen = UIViewController::create();
+    auto window = driver.showRootViewController(screen);
+    auto behind = UIView::make<TouchRecorder>(CGRectMake(0, 0, 320, 400));
+    screen->view()->addSubview(behind);
+    auto plain = UIScrollView::create(CGRectMake(0, 0, 160, 300));
+    auto handing = WBScrollView::create(CGRectMake(160, 0, 160, 300));
+    for (const auto& scroll : std::vector<std::shared_ptr<UIScrollView>>{plain, handing}) {
+        scroll->setContentSize(CGSizeMake(160, 1000));
+        behind->addSubview(scroll);
+    }
+    window->layoutIfNeeded();
+
+    driver.drag(CGPointMake(80, 250), CGPointMake(80, 150));
+    driver.drag(CGPointMake(240, 250), CGPointMake(240, 150));
+    EXPECT_GT(plain->contentOffset().y, 50);
+    EXPECT_EQ(handing->contentOffset().y, plain->contentOffset().y);
+    ASSERT_FALSE(behind->events.empty());
+    EXPECT_EQ(behind->events.front(), "began");
+    EXPECT_EQ(behind->events.back(), "ended");
+}
+
 } // namespace

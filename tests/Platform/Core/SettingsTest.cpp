@@ -110,6 +110,32 @@ TEST_F(SettingsTest, AMissingOrMalformedFileIsNamed) {
     EXPECT_NE(error->localizedDescription().find(notAnObject.string()), std::string::npos);
 }
 
+// A malformed overlay is reported by file, line, column and kind of fault; the text
+// around the fault never reaches the message or the log, since it may be a secret.
+TEST_F(SettingsTest, AMalformedOverlayIsReportedWithoutItsText) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing comma", "{\n  \"wxPayMerchantKey\": \"0123456789abcdef0123456789abcdef\"\n  \"urlScheme\": 1}"},
+        {"unquoted value", "{\"wxPayMerchantKey\": 0123456789abcdef0123456789abcdef}"},
+        {"line break in a string", "{\"alipayRSAPrivateKey\": \"-----BEGIN 0123456789abcdef\n\"}"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const auto defaults = home.writeFile("defaults.json", R"({"urlScheme": "korvane"})");
+        const auto overlay = home.writeFile("overlay.json", c.text);
+        auto error = settings.load(defaults, overlay);
+        ASSERT_TRUE(error) << c.name;
+        const std::string message = error->localizedDescription();
+        EXPECT_NE(message.find(overlay.string()), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find("line "), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(message.find("0123456789abcdef"), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(log.text().find("0123456789abcdef"), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(SettingsTest, AKeyMissingFromTheDefaultsIsNamed) {
     const auto defaults = home.writeFile("defaults.json", R"({"urlScheme": "korvane"})");
     LogCapture log;

@@ -135,13 +135,16 @@ struct FaultCase {
 };
 
 TEST_F(URLConnectionTest, EveryFaultModeEndsInTheRightCallbackWithinTheTimeOut) {
+    TestHome home;
+    // An endless body that keeps coming never stands still: the body limit ends it.
+    ASSERT_FALSE(Settings::shared().set("maxResponseBodyBytes", Value(1024)));
     server.setReply("dripping", "text/plain");
     server.setDripInterval(std::chrono::milliseconds(10));
     const FaultCase cases[] = {
         {"/idle", 0.3, false, Error::TimedOut, 0},
         {"/close-mid-body", 5, false, Error::NetworkConnectionLost, 200},
         {"/drip", 5, true, 0, 200},
-        {"/endless", 0.3, false, Error::TimedOut, 200},
+        {"/endless", 0.3, false, Error::DataLengthExceedsMaximum, 200},
         {"/error500", 5, true, 0, 500},
         {"/no-length", 5, true, 0, 200},
     };
@@ -313,6 +316,37 @@ TEST_F(URLConnectionTest, ResetRunLoopDropsOldTransfersAndNewOnesStillRun) {
     EXPECT_EQ(NetworkActivity::runningTransfers(), 0);
 }
 
+// The time-out is how long a transfer may stand still, not how long it may take.
+TEST_F(URLConnectionTest, TheTimeOutIsAnIdleTimeNotACapOnTheTransfer) {
+    server.setReply(std::string(25, 'x'), "text/plain");
+    server.setDripInterval(std::chrono::milliseconds(100));
+    double started = RunLoop::main().now();
+    auto dripping = run(URLRequest(server.url("/drip"), 1.0));
+    EXPECT_EQ(dripping->finishes, 1);
+    EXPECT_EQ(dripping->body, std::string(25, 'x'));
+    EXPECT_GT(RunLoop::main().now() - started, 2.0);
+
+    started = RunLoop::main().now();
+    auto silent = run(URLRequest(server.url("/idle"), 1.0));
+    ASSERT_TRUE(silent->error);
+    EXPECT_EQ(silent->error->code, Error::TimedOut);
+    EXPECT_LT(RunLoop::main().now() - started, 4.0);
+}
+
+TEST_F(URLConnectionTest, AReplyLongerThanTheLimitFailsAndOneWithinItArrives) {
+    TestHome home;
+    ASSERT_FALSE(Settings::shared().set("maxResponseBodyBytes", Value(100000)));
+    server.setReply(std::string(100000, 'a'), "text/plain");
+    EXPECT_EQ(run(URLRequest(server.url("/ok")))->finishes, 1);
+    server.setReply(std::string(100001, 'a'), "text/plain");
+    for (const char* path : {"/ok", "/no-length"}) {
+        auto recorder = run(URLRequest(server.url(path)));
+        ASSERT_TRUE(recorder->error) << path;
+        EXPECT_EQ(recorder->error->code, Error::DataLengthExceedsMaximum) << path;
+        EXPECT_EQ(recorder->finishes, 0) << path;
+    }
+}
+
 class URLConnectionTLSTest : public ::testing::Test {
   protected:
     void SetUp() override { RunLoop::main().reset(); }
@@ -365,6 +399,22 @@ TEST_F(URLConnectionTLSTest, SettingsNameTheAuthorityForRequestsThatNameNone) {
 
     ASSERT_FALSE(Settings::shared().set("caBundlePath", Value(authority.certificateFile().string())));
     EXPECT_TRUE(URLConnection::sendSynchronousRequest(request, 10, nullptr, &error));
+}
+
+TEST_F(URLConnectionTLSTest, ARequestStartedOnHttpsFollowsRedirectsOnlyToHttps) {
+    TestCertificateAuthority authority;
+    FaultyHttpServer secure(authority.issue({"IP:127.0.0.1"}));
+    FaultyHttpServer plain;
+    ASSERT_FALSE(Settings::shared().set("caBundlePath", Value(authority.certificateFile().string())));
+    Error error;
+    EXPECT_TRUE(URLConnection::sendSynchronousRequest(
+        URLRequest(secure.url("/redirect-to?to=" + secure.url("/ok"))), 10, nullptr, &error));
+    EXPECT_FALSE(URLConnection::sendSynchronousRequest(
+        URLRequest(secure.url("/redirect-to?to=" + plain.url("/ok"))), 10, nullptr, &error));
+    EXPECT_EQ(plain.requestCount(), 0u);
+    // From plain http a redirect may go either way.
+    EXPECT_TRUE(URLConnection::sendSynchronousRequest(
+        URLRequest(plain.url("/redirect-to?to=" + plain.url("/ok"))), 10, nullptr, &error));
 }
 
 } // namespace

@@ -75,3 +75,73 @@ TEST_F(UIApplicationTest, ScreenAndDeviceComeFromTheSettingsUnlessSet) {
     UIDevice::currentDevice()->setSystemVersion("7.1");
     EXPECT_EQ(UIDevice::currentDevice()->systemVersion(), "7.1");
 }
+
+namespace {
+
+// Records every delegate callback it gets, by name.
+struct RecordingDelegate : UIApplicationDelegate {
+    std::vector<std::string> calls;
+    Value::Bytes token;
+    bool openURL(UIApplication&, const std::string& url, const std::string& source, const Value&) override {
+        calls.push_back("open " + url + " from " + source);
+        return url != "bad://";
+    }
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,
+                                                          const Value::Bytes& bytes) override {
+        calls.push_back("token");
+        token = bytes;
+    }
+    void didReceiveRemoteNotification(UIApplication&, const Value& info) override {
+        calls.push_back("push " + info.get("content").description());
+    }
+    void applicationWillResignActive(UIApplication&) override { calls.push_back("will resign active"); }
+    void applicationDidEnterBackground(UIApplication&) override { calls.push_back("did enter background"); }
+    void applicationWillEnterForeground(UIApplication&) override { calls.push_back("will enter foreground"); }
+    void applicationDidBecomeActive(UIApplication&) override { calls.push_back("did become active"); }
+};
+
+} // namespace
+
+TEST_F(UIApplicationTest, TransitionsCallTheDelegateInThePlatformsOrder) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto application = UIApplication::sharedApplication();
+    application->launch(delegate);
+    delegate->calls.clear();
+    application->enterForeground(); // already in front: nothing
+    application->enterBackground();
+    EXPECT_EQ(application->applicationState(), UIApplicationStateBackground);
+    application->enterBackground();
+    application->enterForeground();
+    EXPECT_EQ(application->applicationState(), UIApplicationStateActive);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"will resign active", "did enter background",
+                                                         "will enter foreground", "did become active"}));
+}
+
+TEST_F(UIApplicationTest, OutsideDeliveriesReachTheDelegateOnALaterTurn) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto application = UIApplication::sharedApplication();
+    application->setDelegate(delegate);
+
+    std::vector<bool> answers;
+    application->registerForRemoteNotifications();
+    application->deliverOpenURL("korvane://safepay/?a=1", "wallet", Value(),
+                                [&](bool ok) { answers.push_back(ok); });
+    application->deliverOpenURL("bad://", "", Value(), [&](bool ok) { answers.push_back(ok); });
+    Value info = Value::object();
+    info.set("content", "hello");
+    application->deliverRemoteNotification(info);
+    // A delegate without the fetch variant gets the plain callback; the handler hears
+    // that there was no new data, exactly once.
+    std::vector<UIBackgroundFetchResult> results;
+    application->deliverRemoteNotification(info, [&](UIBackgroundFetchResult r) { results.push_back(r); });
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_TRUE(application->isRegisteredForRemoteNotifications());
+
+    driver.runPending();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"token", "open korvane://safepay/?a=1 from wallet",
+                                                         "open bad:// from ", "push hello", "push hello"}));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(results, std::vector<UIBackgroundFetchResult>{UIBackgroundFetchResultNoData});
+    EXPECT_EQ(delegate->token.size(), 32u);
+    EXPECT_EQ(delegate->token, application->deviceToken()) << "one token per device";
+}

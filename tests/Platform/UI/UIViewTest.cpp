@@ -67,6 +67,98 @@ TEST_F(UIViewTest, SubviewsOrderTagsAndOwnership) {
     EXPECT_EQ(c->superview(), nullptr);
 }
 
+// Each reordering operation handed an element of the very list it reorders: the view
+// or layer must survive its own removal from the list and land in the right place.
+TEST_F(UIViewTest, ReorderingWithAnElementOfTheSameListKeepsItAlive) {
+    struct Case {
+        const char* name;
+        size_t from;
+        std::function<void(UIView&, size_t)> move;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> views = {
+        {"addSubview", 0, [](UIView& p, size_t i) { p.addSubview(p.subviews()[i]); }, {2, 3, 1}},
+        {"insertSubview", 2, [](UIView& p, size_t i) { p.insertSubview(p.subviews()[i], 0); }, {3, 1, 2}},
+        {"bringSubviewToFront", 0, [](UIView& p, size_t i) { p.bringSubviewToFront(p.subviews()[i]); }, {2, 3, 1}},
+        {"sendSubviewToBack", 2, [](UIView& p, size_t i) { p.sendSubviewToBack(p.subviews()[i]); }, {3, 1, 2}},
+    };
+    for (const auto& c : views) {
+        auto parent = UIView::create();
+        for (int tag = 1; tag <= 3; ++tag) {
+            auto child = UIView::create();
+            child->setTag(tag);
+            parent->addSubview(child);
+        }
+        c.move(*parent, c.from);
+        std::vector<int> tags;
+        for (const auto& child : parent->subviews())
+            tags.push_back(child->tag());
+        EXPECT_EQ(tags, c.expected) << c.name;
+    }
+
+    struct LayerCase {
+        const char* name;
+        size_t from;
+        std::function<void(CALayer&, size_t)> move;
+        std::vector<size_t> expected;
+    };
+    const std::vector<LayerCase> layers = {
+        {"addSublayer", 0, [](CALayer& p, size_t i) { p.addSublayer(p.sublayers()[i]); }, {1, 2, 0}},
+        {"insertSublayer", 2, [](CALayer& p, size_t i) { p.insertSublayer(p.sublayers()[i], 0); }, {2, 0, 1}},
+    };
+    for (const auto& c : layers) {
+        auto parent = CALayer::layer();
+        std::vector<std::shared_ptr<CALayer>> originals;
+        for (int i = 0; i < 3; ++i) {
+            originals.push_back(CALayer::layer());
+            parent->addSublayer(originals.back());
+        }
+        std::vector<CALayer*> expected;
+        for (size_t index : c.expected)
+            expected.push_back(originals[index].get());
+        originals.clear();
+        c.move(*parent, c.from);
+        std::vector<CALayer*> order;
+        for (const auto& layer : parent->sublayers())
+            order.push_back(layer.get());
+        EXPECT_EQ(order, expected) << c.name;
+    }
+}
+
+// A block that throws inside one of the toolkit's process-wide states (no
+// animations, inside an animation block, inside a layout, forcing a resign) must
+// leave that state as it was.
+TEST_F(UIViewTest, AThrowInsideAScopedStateLeavesItAsItWas) {
+    struct Boom {};
+    EXPECT_THROW(UIView::performWithoutAnimation([] { throw Boom{}; }), Boom);
+    EXPECT_TRUE(UIView::areAnimationsEnabled());
+
+    EXPECT_THROW(UIView::animateWithDuration(0.3, [] { throw Boom{}; }), Boom);
+    EXPECT_FALSE(UIView::isInsideAnimationBlock());
+
+    struct ThrowingLayout : UIView {
+        int layouts = 0;
+        void layoutSubviews() override {
+            if (++layouts == 1)
+                throw Boom{};
+        }
+    };
+    auto view = UIView::make<ThrowingLayout>();
+    view->setNeedsLayout();
+    EXPECT_THROW(view->layoutIfNeeded(), Boom);
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->layouts, 2);
+
+    struct ThrowingResponder : UIResponder {
+        bool canBecomeFirstResponder() const override { return true; }
+        bool resignFirstResponder() override { throw Boom{}; }
+    };
+    auto responder = std::make_shared<ThrowingResponder>();
+    EXPECT_THROW(UIResponder::resignForced(responder), Boom);
+    EXPECT_FALSE(UIResponder::isForcingResign());
+}
+
 TEST_F(UIViewTest, HitTestingSkipsHiddenTransparentAndNonInteractiveViews) {
     auto root = UIView::create(CGRectMake(0, 0, 200, 200));
     auto back = UIView::create(CGRectMake(0, 0, 100, 100));

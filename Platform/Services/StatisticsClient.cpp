@@ -1,0 +1,32 @@
+#include "Platform/Services/StatisticsClient.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<StatisticsClient>& instance() {
+    static std::unique_ptr<StatisticsClient> client;
+    return client;
+}
+} // namespace
+
+StatisticsClient& StatisticsClient::shared() {
+    if (!instance())
+        instance() = std::make_unique<StatisticsClient>();
+    return *instance();
+}
+
+void StatisticsClient::reset() {
+    instance().reset();
+}
+
+void StatisticsClient::startWithAppkey(const std::string& appKey, int reportPolicy,
+                                       const std::string& channelId) {
+    ++m_starts;
+    m_appKey = appKey;
+    m_reportPolicy = reportPolicy;
+    m_channelId = channelId;
+}
+
+void StatisticsClient::setAppVersion(const std::string& version) {
+    m_appVersion = version;
+}

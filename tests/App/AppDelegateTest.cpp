@@ -1,0 +1,97 @@
+// Start-up and the application-wide operations of the delegate: the window and the
+// root stack, the statistics client, push events, foreground returns and the way out
+// of the logged-in state.
+#include "App/AppDelegate.h"
+#include "Account/LoginVC.h"
+#include "Api/User.h"
+#include "App/UMAnalyticsHelper.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Services/StatisticsClient.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIWindow.h"
+#include "Queries/HomePageVC.h"
+#include "tests/Support/ScreenServerTest.h"
+
+#include <gtest/gtest.h>
+
+class AppDelegateTest : public ScreenServerTest {
+  protected:
+    void SetUp() override {
+        ScreenServerTest::SetUp();
+        StatisticsClient::reset();
+        UMAnalyticsHelper::resetSharedInstance();
+        delegate = std::make_shared<AppDelegate>();
+        ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
+        driver.runPending();
+    }
+    void TearDown() override {
+        StatisticsClient::reset();
+        UMAnalyticsHelper::resetSharedInstance();
+        ScreenServerTest::TearDown();
+    }
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, LaunchShowsTheLogInScreenAtTheRootAndStartsTheStatisticsClient) {
+    auto application = UIApplication::sharedApplication();
+    ASSERT_TRUE(delegate->window());
+    EXPECT_EQ(application->keyWindow(), delegate->window());
+    EXPECT_EQ(delegate->window()->frame(), UIScreen::mainScreen()->bounds());
+    auto navi = delegate->navi();
+    ASSERT_TRUE(navi);
+    EXPECT_EQ(delegate->window()->rootViewController(), navi);
+    EXPECT_EQ(navi->delegate(), std::dynamic_pointer_cast<UINavigationControllerDelegate>(delegate));
+    EXPECT_EQ(driver.navigationStackClassNames(), std::vector<std::string>{"LoginVC"});
+    EXPECT_EQ(AppNavigation::current(), delegate);
+
+    auto& statistics = StatisticsClient::shared();
+    EXPECT_EQ(statistics.startCount(), 1);
+    EXPECT_EQ(statistics.appKey(), Settings::shared().statisticsAppKey());
+    EXPECT_EQ(statistics.appKey().size(), 24u);
+    EXPECT_EQ(statistics.reportPolicy(), 1);
+    EXPECT_EQ(statistics.channelId(), "");
+    EXPECT_EQ(statistics.appVersion(), std::optional<std::string>("1.0.0"));
+}
+
+TEST_F(AppDelegateTest, BackgroundFetchNotificationCompletesOnceWithNewData) {
+    std::vector<UIBackgroundFetchResult> results;
+    Value userInfo = Value::object();
+    userInfo.set("content", "余额已到账");
+    UIApplication::sharedApplication()->deliverRemoteNotification(
+        userInfo, [&](UIBackgroundFetchResult result) { results.push_back(result); });
+    EXPECT_TRUE(results.empty()) << "delivered on a later run-loop turn";
+    driver.runPending();
+    EXPECT_EQ(results, std::vector<UIBackgroundFetchResult>{UIBackgroundFetchResultNewData});
+}
+
+TEST_F(AppDelegateTest, OpenedURLsAreAccepted) {
+    std::vector<bool> answers;
+    for (const char* url :
+         {"korvane://safepay/?resultStatus=9000", "korvane://platformapi/x", "korvane://pay/"})
+        UIApplication::sharedApplication()->deliverOpenURL(url, "com.example.wallet", Value(),
+                                                           [&](bool answer) { answers.push_back(answer); });
+    driver.runPending();
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(AppDelegateTest, LogOutFromThreeScreensDeepReturnsToTheLogInScreenInOneAnimatedStep) {
+    auto navi = delegate->navi();
+    navi->pushViewController(OVBaseViewController::make<HomePageVC>(), false);
+    navi->pushViewController(OVBaseViewController::make<OVBaseViewController>(), false);
+    navi->pushViewController(OVBaseViewController::make<OVBaseViewController>(), false);
+    ASSERT_EQ(navi->viewControllers().size(), 4u);
+    auto user = std::make_shared<User>();
+    user->Id = Value("7");
+    user->phoneNo = Value("13800000000");
+    user->token = Value("stored-token");
+    user->save();
+    ASSERT_TRUE(User::isNeedAutoLogin());
+
+    delegate->loginOut();
+    EXPECT_EQ(driver.navigationStackClassNames(), std::vector<std::string>{"LoginVC"});
+    EXPECT_EQ(User::currentUser(), nullptr);
+    driver.advance(UIViewController::TransitionDuration);
+    EXPECT_EQ(navi->visibleViewController()->className(), "LoginVC");
+    EXPECT_EQ(receivedCount("user/loginByToken"), 0u) << "no automatic log-in on the way back";
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Account/LoginVC.h"
+#include "App/AppDelegate.h"
+#include "App/UMAnalyticsHelper.h"
+#include "Platform/Services/StatisticsClient.h"
+#include "Platform/UI/UINavigationController.h"
+#include "tests/Support/ScreenServerTest.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The app launched against the stand-in server, the way the executable starts it.
+class AppLaunchTest : public ScreenServerTest {
+  protected:
+    void SetUp() override {
+        ScreenServerTest::SetUp();
+        StatisticsClient::reset();
+        UMAnalyticsHelper::resetSharedInstance();
+    }
+    void TearDown() override {
+        delegate.reset();
+        StatisticsClient::reset();
+        UMAnalyticsHelper::resetSharedInstance();
+        ScreenServerTest::TearDown();
+    }
+
+    void launch() {
+        delegate = std::make_shared<AppDelegate>();
+        ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
+        driver.runPending();
+    }
+
+    std::shared_ptr<LoginVC> loginScreen() const {
+        auto stack = delegate->navi()->viewControllers();
+        return stack.empty() ? nullptr : std::dynamic_pointer_cast<LoginVC>(stack.front());
+    }
+    std::string topClassName() const { return delegate->navi()->topViewController()->className(); }
+
+    bool waitForTop(const std::string& className) {
+        return waitFor([&] { return topClassName() == className; });
+    }
+
+    // Screenshots go to the build folder, where a person looks at them.
+    static std::filesystem::path screenshotPath(const std::string& name) {
+        auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
+        std::filesystem::create_directories(directory);
+        return directory / (name + ".png");
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+};
