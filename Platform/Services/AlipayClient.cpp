@@ -1,6 +1,5 @@
 #include "Platform/Services/AlipayClient.h"
 
-#include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/URLComponents.h"
 #include "Platform/Net/URLEncoding.h"
@@ -35,8 +34,7 @@ void returnThroughURL(const std::string& scheme, const Value& result) {
             (first ? "" : "&") + std::string(key) + "=" + formURLEncode(result.get(key).str().value_or(""));
         first = false;
     }
-    RunLoop::main().post(
-        [url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
+    UIApplication::sharedApplication()->deliverOpenURL(url, SourceApplication);
 }
 
 void processResult(const std::string& url, const char* host,

@@ -1,6 +1,5 @@
 #include "Platform/Services/WechatClient.h"
 
-#include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/URLComponents.h"
 #include "Platform/Services/ProviderExchange.h"
@@ -19,8 +18,7 @@ WechatClient*& instanceSlot() {
 
 void returnThroughURL(const std::string& appId, int ret) {
     std::string url = appId + "://pay/?returnKey=&ret=" + std::to_string(ret);
-    RunLoop::main().post(
-        [url] { UIApplication::sharedApplication()->deliverOpenedURL(url, SourceApplication); });
+    UIApplication::sharedApplication()->deliverOpenURL(url, SourceApplication);
 }
 
 } // namespace

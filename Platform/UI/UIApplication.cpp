@@ -104,13 +104,6 @@ bool UIApplication::openURL(const std::string& url) {
     return true;
 }
 
-bool UIApplication::deliverOpenedURL(const std::string& url, const std::string& sourceApplication,
-                                     const Value& annotation) {
-    // Held for the call: the delegate may replace itself while it handles the URL.
-    std::shared_ptr<UIApplicationDelegate> delegate = m_delegate;
-    return delegate && delegate->openURL(*this, url, sourceApplication, annotation);
-}
-
 bool UIApplication::canOpenURL(const std::string& url) const {
     return url.find(':') != std::string::npos;
 }

@@ -102,11 +102,6 @@ class UIApplication : public UIResponder {
 
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
-    // The incoming-URL path: another application (a payment provider's) opened `url`
-    // for this one. The delegate's openURL gets it; answers the delegate's answer, or
-    // no when there is no delegate.
-    bool deliverOpenedURL(const std::string& url, const std::string& sourceApplication,
-                          const Value& annotation = Value());
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
     // The numbers of the calls the app asked the platform to dial.
     const std::vector<std::string>& dialledNumbers() const { return m_dialledNumbers; }
