@@ -84,6 +84,9 @@ TEST_F(RechargeScreenTest, OnlyPositiveAmountsOfAtMostTwoPlacesAreSent) {
     recharge("0.01", "wxPayB");
     ASSERT_TRUE(waitFor([&] { return received("payment/prePay") == 1; }));
     EXPECT_EQ(server->lastReceived("payment/prePay")->field("money"), "0.01");
+    // The user cancels in WeChat; the payment ends with its alert.
+    ASSERT_TRUE(waitFor([&] { return !driver.shownAlerts().empty(); }));
+    EXPECT_EQ(topAlert().second, "支付失败！");
 }
 
 TEST_F(RechargeScreenTest, AlipayRechargeComesBackThroughTheURLAndRaisesTheBalance) {
