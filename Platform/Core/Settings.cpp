@@ -50,6 +50,8 @@ constexpr Rule Rules[] = {
     {"wechatAppId", Kind::AlphaNumeric, 18},
     {"wechatMerchantId", Kind::Digits, 10},
     {"wechatUnifiedOrderURL", Kind::WebAddress},
+    {"alipayProviderURL", Kind::WebAddress},
+    {"wechatProviderURL", Kind::WebAddress},
     {"urlScheme", Kind::Scheme},
     {"deviceModel", Kind::Text},
     {"systemVersion", Kind::Text},
@@ -361,6 +363,12 @@ std::string Settings::wechatMerchantId() const {
 }
 std::string Settings::wechatUnifiedOrderURL() const {
     return text("wechatUnifiedOrderURL");
+}
+std::string Settings::alipayProviderURL() const {
+    return text("alipayProviderURL");
+}
+std::string Settings::wechatProviderURL() const {
+    return text("wechatProviderURL");
 }
 std::string Settings::urlScheme() const {
     return text("urlScheme");

@@ -60,6 +60,10 @@ class Settings {
     std::string wechatAppId() const;
     std::string wechatMerchantId() const;
     std::string wechatUnifiedOrderURL() const;
+    // Where the two payment clients reach their provider: the address the Alipay client
+    // posts an order string to, and the one the WeChat client posts a pay request to.
+    std::string alipayProviderURL() const;
+    std::string wechatProviderURL() const;
     // The app's own URL scheme ("korvane").
     std::string urlScheme() const;
     // The hardware model identifier and system version the app reports to the server.
