@@ -51,6 +51,17 @@ struct RecordedRequest {
 //   /endless         a chunked body that never ends
 //   /set-cookie      200 with a cookie "session=abc"
 //   /held            waits until the test releases it (releaseHeld), then as /ok
+//   /redirect-loop   302 to itself, for ever
+//
+// Over plain HTTP only, these replies are written byte for byte by the relay, since
+// they break rules a server library keeps (each says "hello world" one way or another):
+//
+//   /two-lengths         two Content-Length fields that disagree (11 and 5)
+//   /length-and-chunked  a Content-Length of 3 beside a chunked body
+//   /chunk-extensions    chunks with extensions, then trailer fields
+//   /interim-first       "100 Continue" and "103 Early Hints" before the 200
+//   /header-flood        a 200 whose head holds 20000 fields, about 1.3 MB
+//
 //   anything else    404
 class FaultyHttpServer {
   public:
@@ -84,6 +95,8 @@ class FaultyHttpServer {
     void route(const std::string& path,
                void (FaultyHttpServer::*handler)(const httplib::Request&, httplib::Response&));
     void record(const httplib::Request& request);
+    // The raw reply for a request head, or nothing when the server itself answers.
+    std::optional<std::string> rawReply(const std::string& head);
     // Waits up to `interval`; false once the server is stopping.
     bool pause(std::chrono::milliseconds interval);
 
@@ -98,6 +111,7 @@ class FaultyHttpServer {
     void handleEndless(const httplib::Request&, httplib::Response&);
     void handleSetCookie(const httplib::Request&, httplib::Response&);
     void handleHeld(const httplib::Request&, httplib::Response&);
+    void handleRedirectLoop(const httplib::Request&, httplib::Response&);
 
     std::unique_ptr<httplib::Server> m_server;
     std::unique_ptr<RecordingRelay> m_relay;
