@@ -1,5 +1,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 
+#include "Platform/Core/RunLoop.h"
+
 #include <httplib.h>
 
 #include <openssl/pem.h>
@@ -154,8 +156,16 @@ void FaultyHttpServer::record(const httplib::Request& request) {
         if (headEnd != std::string::npos)
             recorded.body = raw->substr(headEnd + 4);
     }
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back(std::move(recorded));
+    keep(std::move(recorded));
+}
+
+void FaultyHttpServer::keep(RecordedRequest recorded) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(std::move(recorded));
+    }
+    // An empty task is enough: the loop looks at its condition again after running it.
+    RunLoop::main().post([] {});
 }
 
 std::optional<std::string> FaultyHttpServer::rawReply(const std::string& head) {
@@ -185,8 +195,7 @@ std::optional<std::string> FaultyHttpServer::rawReply(const std::string& head) {
         }
         start = end + 2;
     }
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back(std::move(recorded));
+    keep(std::move(recorded));
     return reply;
 }
 
@@ -329,6 +338,7 @@ void FaultyHttpServer::handleHeld(const httplib::Request& request, httplib::Resp
     {
         std::unique_lock lock(m_mutex);
         ++m_held;
+        RunLoop::main().post([] {});
         m_stopping.wait(lock, [this] { return m_stopped || m_releases > 0; });
         --m_held;
         if (m_stopped)

@@ -37,7 +37,9 @@ struct RecordedRequest {
 // FaultyHttpServer is a loopback HTTP (or HTTPS) server for tests of the network code,
 // in the manner of curl's own test server. It binds 127.0.0.1 on a free port, answers
 // on its own threads, records every request, and stops when destroyed. Plain HTTP
-// comes in through a RecordingRelay, which keeps the raw bytes. Each path
+// comes in through a RecordingRelay, which keeps the raw bytes. Each request received,
+// and each one that starts to wait at /held, wakes the main run loop, so a test that
+// runs the loop until the server has seen something needs no polling timer. Each path
 // answers one way (GET and POST alike):
 //
 //   /ok              200, the reply body (setReply) with its Content-Length
@@ -97,6 +99,8 @@ class FaultyHttpServer {
     void record(const httplib::Request& request);
     // The raw reply for a request head, or nothing when the server itself answers.
     std::optional<std::string> rawReply(const std::string& head);
+    // Keeps the request and wakes the main run loop.
+    void keep(RecordedRequest recorded);
     // Waits up to `interval`; false once the server is stopping.
     bool pause(std::chrono::milliseconds interval);
 
