@@ -1,6 +1,7 @@
 #include "Account/AccountVC.h"
 
 #include "Account/AboutUsVC.h"
+#include "Account/ModifyPasswordVC.h"
 #include "Account/RechargeBalanceCell.h"
 #include "Api/AppNavigation.h"
 #include "Api/User.h"
@@ -19,12 +20,6 @@
 #include "Util/AutoFontLabel.h"
 #include "Util/ScreenScale.h"
 
-// The password screen comes with the log-in and registration screens; until it has
-// landed the menu's first row opens nothing.
-#if __has_include("Account/ModifyPasswordVC.h")
-#include "Account/ModifyPasswordVC.h"
-#define KORVANE_HAS_MODIFY_PASSWORD 1
-#endif
 
 #include <cstdio>
 #include <functional>
@@ -168,9 +163,7 @@ std::shared_ptr<UIView> AccountVC::viewForHeaderInSection(UITableView& table, in
 
 std::shared_ptr<UIViewController> AccountVC::screenForRow(const std::string& className, int row) {
     static const std::map<std::string, std::function<std::shared_ptr<UIViewController>(int)>> makers = {
-#ifdef KORVANE_HAS_MODIFY_PASSWORD
         {"ModifyPasswordVC", [](int) { return make<ModifyPasswordVC>(); }},
-#endif
         {"MaintenanceListVC",
          [](int row) {
              auto history = make<MaintenanceListVC>();

@@ -7,25 +7,15 @@ namespace OrderReportKind {
 
 bool hasReportId(const Value& cjdId) {
     auto text = cjdId.str();
-    return text && !text->empty() && *text != "null";
+    return text && SearchDeatilVC::hasExternalReportId(*text);
 }
 
 std::optional<int32_t> kindFor(int32_t status, bool hasReportId) {
-    if (status == -1)
-        return Failure;
-    if (status == 4)
-        return hasReportId ? Web : Native;
-    return std::nullopt;
+    return SearchDeatilVC::reportKind(status, hasReportId);
 }
 
 std::shared_ptr<SearchDeatilVC> reportScreen(const std::shared_ptr<RQMaintenanceHistory>& order) {
-    auto kind = order ? kindFor(order->status, hasReportId(order->cjdId)) : std::nullopt;
-    if (!kind)
-        return nullptr;
-    auto screen = OVBaseViewController::make<SearchDeatilVC>();
-    screen->detailType = *kind;
-    screen->object = order;
-    return screen;
+    return order ? SearchDeatilVC::reportForOrder(order, hasReportId(order->cjdId)) : nullptr;
 }
 
 } // namespace OrderReportKind

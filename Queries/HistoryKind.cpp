@@ -3,14 +3,15 @@
 #include "Api/RQInsuranceHistory.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
-#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINib.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITableViewCell.h"
+#include "Queries/InsuranceDetailVC.h"
+#include "Queries/InsuranceHistoryCell.h"
 #include "Queries/MaintenanceHistoryCell.h"
 #include "Queries/SearchDeatilVC.h"
+#include "Queries/ValuationHistoryCell.h"
 #include "Util/OVBaseViewController.h"
-#include "Util/ScreenScale.h"
 
 namespace {
 
@@ -18,15 +19,12 @@ template <class Rows> HistoryKind::Rows asRows(const Rows& rows) {
     return HistoryKind::Rows(rows.begin(), rows.end());
 }
 
-// Registers the kind's own row view when its interface file is linked in, else a plain
-// row that shows the record's remark, so the list works before the row view exists.
-void registerRowOrPlaceholder(UITableView& table, const std::string& name) {
-    if (auto nib = UINib::nibWithNibName(name)) {
-        table.registerNib(nib, name);
-        return;
-    }
-    table.registerCellBuilder(name,
-                              [name] { return UITableViewCell::create(UITableViewCellStyleSubtitle, name); });
+// A list request searched by the keyword, when there is one.
+template <class Request> std::shared_ptr<Request> listRequest(const std::string* keyword) {
+    auto request = std::make_shared<Request>();
+    if (keyword)
+        request->mark = Value(*keyword);
+    return request;
 }
 
 HistoryKind maintenance() {
@@ -36,11 +34,8 @@ HistoryKind maintenance() {
     kind.cellName = "MaintenanceHistoryCell";
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上仅为4S店维修保养记录，并不代表所有维修信息";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQMaintenanceHistory>();
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        return listRequest<RQMaintenanceHistory>(keyword);
     };
     kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQMaintenanceHistory&>(answer).list); };
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQMaintenanceHistory&>(answer).list.empty(); };
@@ -76,11 +71,8 @@ HistoryKind insurance() {
     kind.cellName = "InsuranceHistoryCell";
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQInsuranceHistory>();
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        return listRequest<RQInsuranceHistory>(keyword);
     };
     kind.rowsOf = [](RQBase& answer) {
         return asRows(static_cast<RQInsuranceHistory&>(answer).insuranceList);
@@ -88,16 +80,21 @@ HistoryKind insurance() {
     kind.listIsEmpty = [](RQBase& answer) {
         return static_cast<RQInsuranceHistory&>(answer).list.count() == 0;
     };
-    kind.registerRow = [](UITableView& table) { registerRowOrPlaceholder(table, "InsuranceHistoryCell"); };
-    // Placeholder until the insurance row view lands with its own height.
-    kind.rowHeight = [](const RQBase&) { return 80 * screenScaleFactor(); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool) {
-        auto& row = static_cast<const RQInsuranceHistory&>(*record);
-        cell.textLabel()->setText(row.carNo.str().value_or(""));
-        cell.detailTextLabel()->setText(row.createTime.str().value_or(""));
+    kind.registerRow = [](UITableView& table) {
+        table.registerNib(UINib::nibWithNibName("InsuranceHistoryCell"), "InsuranceHistoryCell");
     };
-    // The insurance report opens here once it lands.
-    kind.screenForRow = [](const std::shared_ptr<RQBase>&) { return std::shared_ptr<UIViewController>(); };
+    kind.rowHeight = [](const RQBase&) { return InsuranceHistoryCell::calulateHeightWithtObject(nullptr); };
+    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
+        auto& row = static_cast<InsuranceHistoryCell&>(cell);
+        row.editorEnable = editorEnable;
+        row.setObject(std::static_pointer_cast<RQInsuranceHistory>(record));
+    };
+    // The report of a stored query is fetched again by its id.
+    kind.screenForRow = [](const std::shared_ptr<RQBase>& record) -> std::shared_ptr<UIViewController> {
+        auto report = OVBaseViewController::make<InsuranceDetailVC>();
+        report->queryId = static_cast<const RQInsuranceHistory&>(*record).Id;
+        return report;
+    };
     return kind;
 }
 
@@ -108,21 +105,21 @@ HistoryKind valuation() {
     kind.cellName = "ValuationHistoryCell";
     kind.sectionHeaderHeight = 0;
     kind.bottomNote = "以上信息由 “车三百二手车” 提供";
-    kind.makeRequest = [](const std::string* keyword) {
-        auto request = std::make_shared<RQValuationSearch>();
+    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
+        auto request = listRequest<RQValuationSearch>(keyword);
         request->requestType = 1;
-        if (keyword)
-            request->mark = Value(*keyword);
-        return std::static_pointer_cast<RQBase>(request);
+        return request;
     };
     kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQValuationSearch&>(answer).list); };
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQValuationSearch&>(answer).list.empty(); };
-    kind.registerRow = [](UITableView& table) { registerRowOrPlaceholder(table, "ValuationHistoryCell"); };
-    // Placeholder until the valuation row view lands with its own height.
-    kind.rowHeight = [](const RQBase&) { return 80 * screenScaleFactor(); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool) {
-        auto& row = static_cast<const RQValuationSearch&>(*record);
-        cell.textLabel()->setText(row.title.str().value_or(""));
+    kind.registerRow = [](UITableView& table) {
+        table.registerNib(UINib::nibWithNibName("ValuationHistoryCell"), "ValuationHistoryCell");
+    };
+    kind.rowHeight = [](const RQBase&) { return ValuationHistoryCell::calulateHeightWithtObject(nullptr); };
+    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
+        auto& row = static_cast<ValuationHistoryCell&>(cell);
+        row.setEditorEnable(editorEnable);
+        row.setObject(std::static_pointer_cast<RQValuationSearch>(record));
     };
     kind.screenForRow = [](const std::shared_ptr<RQBase>&) { return std::shared_ptr<UIViewController>(); };
     return kind;
@@ -131,11 +128,7 @@ HistoryKind valuation() {
 } // namespace
 
 std::optional<int32_t> HistoryKind::reportKindForOrder(const RQMaintenanceHistory& order) {
-    if (order.status == -1)
-        return 2;
-    if (order.status == 4)
-        return order.cjdId.isNull() ? 0 : 1;
-    return std::nullopt;
+    return SearchDeatilVC::reportKind(order.status, SearchDeatilVC::hasExternalReportId(order.cjdId));
 }
 
 const HistoryKind* HistoryKind::forType(int type) {

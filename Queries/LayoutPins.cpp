@@ -1,5 +1,7 @@
 #include "Queries/LayoutPins.h"
 
+#include "Platform/UI/CALayer.h"
+#include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIView.h"
 
@@ -31,6 +33,16 @@ std::shared_ptr<UILabel> label(CGFloat fontSize, const UIColor& color) {
     text->setTextColor(color);
     text->setBackgroundColor(UIColor::clearColor());
     return text;
+}
+
+std::shared_ptr<UIButton> blueButton(const std::string& title, CGFloat fontSize, CGFloat cornerRadius) {
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize));
+    button->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
+    button->layer().setCornerRadius(cornerRadius);
+    return button;
 }
 
 } // namespace LayoutPins

@@ -50,6 +50,8 @@ UINibRegistration layout("MaintenanceListVC", [](UINibContext& context) {
     remove->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     bar->addSubview(remove);
     context.outlet("deleteButton", remove);
+    if (screen)
+        remove->addTarget(screen, &MaintenanceListVC::deleteRecords, UIControlEventTouchUpInside);
     root->addSubview(bar);
     if (screen)
         screen->deleteView = context.outlet("deleteView", bar);
@@ -64,6 +66,7 @@ MaintenanceListVC::~MaintenanceListVC() {
 
 void MaintenanceListVC::viewDidLoad() {
     OVBaseViewController::viewDidLoad();
+    observeContentSize();
     auto self = sharedAs<MaintenanceListVC>();
     std::weak_ptr<MaintenanceListVC> weak = self;
     CGFloat s = screenScaleFactor();
@@ -90,6 +93,7 @@ void MaintenanceListVC::viewDidLoad() {
         kind->registerRow(*table);
         table->setSectionHeaderHeight(kind->sectionHeaderHeight * s);
     }
+    setUpSearch();
     if (historyType == 2 && passObject)
         datasource = {passObject};
     if (table) {
@@ -117,8 +121,6 @@ void MaintenanceListVC::viewDidLoad() {
     setupRightButton("icon_delete");
     getDadaSource();
 }
-
-void MaintenanceListVC::search() {}
 
 void MaintenanceListVC::getDadaSource() {
     if (historyType == 2 && passObject) {
@@ -172,6 +174,7 @@ void MaintenanceListVC::handleAnswer(const HistoryKind& kind, RQBase& answer, ui
     auto table = tableView.lock();
     if (isSearch) {
         resultsArr = kind.rowsOf(answer);
+        reloadSearchResults();
         return;
     }
     datasource = kind.rowsOf(answer);
@@ -231,6 +234,7 @@ void MaintenanceListVC::sendPayOrderRequestWithObject(const std::shared_ptr<RQMa
         return;
     auto self = sharedAs<MaintenanceListVC>();
     OrderPaymentAlert::payOrder(self, *order, [self] {
+        self->listDidChange();
         // The reload waits a moment so the payment's own message is seen first.
         PerformBlockAfterDelay::performBlock([self] { self->getMaintenanceList(); }, 0.1);
     });

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/UIScrollView.h"
+#include "Platform/UI/UISearchBar.h"
+#include "Platform/UI/UISearchDisplayController.h"
 #include "Queries/ZQSegmentControl.h"
 #include "Util/OVBaseViewController.h"
 
@@ -25,7 +28,9 @@ struct HistoryKind;
 // slow older answer never overwrites a newer one. Main thread only.
 class MaintenanceListVC : public OVBaseViewController,
                           public UITableViewDataSource,
-                          public ZQSegmentControlDelegate {
+                          public ZQSegmentControlDelegate,
+                          public UISearchBarDelegate,
+                          public UISearchDisplayDelegate {
   public:
     using Records = std::vector<std::shared_ptr<RQBase>>;
 
@@ -57,7 +62,7 @@ class MaintenanceListVC : public OVBaseViewController,
     void reloadTableview();
     // Pays an order awaiting payment from its row.
     void sendPayOrderRequestWithObject(const std::shared_ptr<RQMaintenanceHistory>& order);
-    // The title image's action; the keyword search hooks in here.
+    // The title image's action: shows the search bar over the navigation bar.
     virtual void search();
 
     // The tab titles after a maintenance answer: "全部", then the two counted titles with
@@ -78,6 +83,44 @@ class MaintenanceListVC : public OVBaseViewController,
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView& table, int section) override;
     void didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& path) override;
 
+    // Search by keyword (MaintenanceListVC+Search.cpp). The keyword is dropped whenever
+    // the search ends, so later loads refresh the main list again; a list changed from
+    // the search results (a deletion, a payment) is loaded again when the search ends.
+    std::shared_ptr<UISearchBar> searchBar;
+    std::shared_ptr<UISearchDisplayController> searchDisController;
+    // The search hint of a history kind; none for another kind.
+    static std::optional<std::string> searchHint(int historyType);
+    void textDidChange(UISearchBar& bar, const std::string& searchText) override;
+    void searchBarSearchButtonClicked(UISearchBar& bar) override;
+    void searchBarCancelButtonClicked(UISearchBar& bar) override;
+    bool shouldReloadTableForSearchString(UISearchDisplayController& controller,
+                                          const std::string& searchString) override;
+    void searchDisplayControllerWillBeginSearch(UISearchDisplayController& controller) override;
+    void searchDisplayControllerWillEndSearch(UISearchDisplayController& controller) override;
+    void searchDisplayControllerDidEndSearch(UISearchDisplayController& controller) override;
+    void willShowSearchResultsTableView(UISearchDisplayController& controller, UITableView& table) override;
+    void didHideSearchResultsTableView(UISearchDisplayController& controller, UITableView& table) override;
+    void keyboardWillHide(const Notification& notification);
+
+    // Edit mode and deletion (MaintenanceListVC+Editing.cpp). A swipe deletes only its
+    // own record; leaving edit mode clears every mark.
+    void rightAction(const std::shared_ptr<UIControl>& sender) override;
+    // The delete bar's button: asks, then deletes the marked records of the main list.
+    void deleteRecords(const std::shared_ptr<UIControl>& sender);
+    bool canEditRowAtIndexPath(UITableView& table, const NSIndexPath& path) override;
+    void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle style,
+                            const NSIndexPath& path) override;
+    UITableViewCellEditingStyle editingStyleForRowAtIndexPath(UITableView& table,
+                                                              const NSIndexPath& path) override;
+    std::optional<std::string>
+    titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView& table, const NSIndexPath& path) override;
+
+    // The note under the rows and the earlier-valuations footer
+    // (MaintenanceListVC+Notes.cpp).
+    void setUpBottomInfoView();
+    std::shared_ptr<UIView> viewForFooterInSection(UITableView& table, int section) override;
+    std::optional<CGFloat> heightForFooterInSection(UITableView& table, int section) override;
+
   protected:
     // The list the asking table shows: the search results or the main list.
     Records& recordsOf(UITableView& table);
@@ -86,6 +129,19 @@ class MaintenanceListVC : public OVBaseViewController,
     void handleAnswer(const HistoryKind& kind, RQBase& answer, uint64_t load, bool isSearch);
 
   private:
+    void setUpSearch();
+    void reloadSearchResults();
+    // A successful deletion or payment: while a keyword is in force the main list has
+    // not seen it, so it is loaded again when the search ends.
+    void listDidChange();
+    // Asks "确定要删除记录吗?" and deletes the keys on "是".
+    void confirmDeletion(const std::string& keys);
+    void observeContentSize();
+
+    std::unique_ptr<NotificationCenter::Registration> m_keyboardWillHideObserver;
+    std::unique_ptr<UIScrollView::ContentSizeObservation> m_contentSizeObservation;
+    bool m_listChangedWhileSearching = false;
+
     void loadKind(const HistoryKind& kind);
     void endRefreshing();
 

@@ -1,5 +1,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIView.h"
 
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::createWithTitle(std::string title,
@@ -76,4 +78,34 @@ void UIBarButtonItem::sendAction() {
     } else {
         m_action(self);
     }
+}
+
+std::shared_ptr<UIView> UIBarButtonItem::barView(const UIColor& barTint) {
+    auto item = shared_from_this();
+    if (item->customView())
+        return item->customView();
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    UIColor tint = item->tintColor() ? *item->tintColor() : barTint;
+    if (item->image()) {
+        button->setImage(item->image(), UIControlStateNormal);
+    } else {
+        button->setTitle(item->title(), UIControlStateNormal);
+        button->setTitleColor(tint, UIControlStateNormal);
+        button->setTitleColor(tint.colorWithAlphaComponent(0.3), UIControlStateHighlighted);
+        button->titleLabel()->setFont(item->style() == UIBarButtonItemStyleDone
+                                          ? UIFont::boldSystemFontOfSize(17)
+                                          : UIFont::systemFontOfSize(17));
+    }
+    button->setEnabled(item->isEnabled());
+    button->sizeToFit();
+    CGRect f = button->frame();
+    button->setFrame(CGRectMake(0, 0, std::max<CGFloat>(f.size.width, 30), 30));
+    std::weak_ptr<UIBarButtonItem> weakItem = item;
+    button->addAction(
+        [weakItem](const std::shared_ptr<UIControl>&) {
+            if (auto strong = weakItem.lock())
+                strong->sendAction();
+        },
+        UIControlEventTouchUpInside);
+    return button;
 }

@@ -69,6 +69,9 @@ class UIBarButtonItem : public std::enable_shared_from_this<UIBarButtonItem> {
     void setTarget(std::weak_ptr<void> target, Action action);
     // Sends the action (when the target is alive or none was given).
     void sendAction();
+    // The view a bar shows for the item: its custom view, else a button 30 points high
+    // with its image, or its title in its tint (else `barTint`), that sends the action.
+    std::shared_ptr<UIView> barView(const UIColor& barTint);
 
   private:
     std::string m_title;

@@ -115,32 +115,7 @@ void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image) {
 }
 
 std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item) {
-    if (item->customView())
-        return item->customView();
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    UIColor tint = item->tintColor() ? *item->tintColor() : barItemTintColor();
-    if (item->image()) {
-        button->setImage(item->image(), UIControlStateNormal);
-    } else {
-        button->setTitle(item->title(), UIControlStateNormal);
-        button->setTitleColor(tint, UIControlStateNormal);
-        button->setTitleColor(tint.colorWithAlphaComponent(0.3), UIControlStateHighlighted);
-        button->titleLabel()->setFont(item->style() == UIBarButtonItemStyleDone
-                                          ? UIFont::boldSystemFontOfSize(17)
-                                          : UIFont::systemFontOfSize(17));
-    }
-    button->setEnabled(item->isEnabled());
-    button->sizeToFit();
-    CGRect f = button->frame();
-    button->setFrame(CGRectMake(0, 0, std::max<CGFloat>(f.size.width, 30), 30));
-    std::weak_ptr<UIBarButtonItem> weakItem = item;
-    button->addAction(
-        [weakItem](const std::shared_ptr<UIControl>&) {
-            if (auto strong = weakItem.lock())
-                strong->sendAction();
-        },
-        UIControlEventTouchUpInside);
-    return button;
+    return item->barView(barItemTintColor());
 }
 
 void UINavigationBar::rebuildContent() {

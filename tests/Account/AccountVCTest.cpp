@@ -6,6 +6,7 @@
 #include "Account/UserProtocolVC.h"
 #include "Account/WebVC.h"
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
@@ -15,10 +16,7 @@
 #include "Queries/MaintenanceListVC.h"
 #include "tests/Account/AccountScreenTest.h"
 
-#if __has_include("Account/ModifyPasswordVC.h")
 #include "Account/ModifyPasswordVC.h"
-#define HAS_MODIFY_PASSWORD 1
-#endif
 
 namespace {
 
@@ -91,9 +89,7 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
         int historyType;
     };
     const Case cases[] = {
-#ifdef HAS_MODIFY_PASSWORD
         {0, 0, "ModifyPasswordVC", 0},
-#endif
         {0, 1, "", 0},
         {1, 0, "MaintenanceListVC", 0},
         {1, 1, "MaintenanceListVC", 1},
@@ -113,8 +109,11 @@ TEST_F(AccountVCTest, EveryRowOpensWhatItShould) {
             continue;
         }
         EXPECT_EQ(stack.back(), c.opens);
-        if (auto history = topScreen<MaintenanceListVC>())
+        if (auto history = topScreen<MaintenanceListVC>()) {
             EXPECT_EQ(history->historyType, c.historyType);
+            // The list's loading overlay covers the window until its answer is in.
+            ASSERT_TRUE(waitFor([] { return HUDView::liveOverlays().empty(); }));
+        }
         appDelegate->navigation->popViewControllerAnimated(false);
         settle();
     }

@@ -1,6 +1,7 @@
 #include "Account/MyMessageVC.h"
 #include "Account/MessageCell.h"
 #include "Account/OrderReportKind.h"
+#include "Api/RQMaintenanceDetail.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQMessage.h"
 #include "Platform/Core/Preferences.h"
@@ -124,6 +125,10 @@ TEST_F(MyMessageVCTest, TheLoadMarksNoticesWithoutDetailReadAndCountsTheOthers) 
     EXPECT_EQ(report->detailType, OrderReportKind::Native);
     EXPECT_EQ(report->object->orderNo.str(), "M3");
     EXPECT_EQ(list->hasDetailsUnreadMessageCount, 0);
+    // The report loads (this order is unknown to the server); its message goes before
+    // the way back is tapped.
+    ASSERT_TRUE(waitFor([&] { return report->detailRq && report->detailRq->finished; }));
+    HUDView::dismissAllHud();
     leave();
     leave();
     EXPECT_EQ(storedCount(), 0) << "the count is stored when the list goes out of sight";

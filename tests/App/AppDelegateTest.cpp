@@ -55,6 +55,30 @@ TEST_F(AppDelegateTest, BackgroundFetchNotificationCompletesOnceWithNewData) {
     EXPECT_EQ(results, std::vector<UIBackgroundFetchResult>{UIBackgroundFetchResultNewData});
 }
 
+// Both foreground callbacks clear the badge, the push client's and the icon's.
+TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadgeOnEachCallback) {
+    auto application = UIApplication::sharedApplication();
+    auto raise = [&] {
+        PushClient::shared().setBadge(5);
+        application->setApplicationIconBadgeNumber(5);
+    };
+    raise();
+    delegate->applicationWillEnterForeground(*application);
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+    raise();
+    delegate->applicationDidBecomeActive(*application);
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+
+    application->enterBackground();
+    raise();
+    application->enterForeground();
+    driver.runPending();
+    EXPECT_EQ(PushClient::shared().badge(), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+}
+
 TEST_F(AppDelegateTest, OpenedURLsAreAccepted) {
     std::vector<bool> answers;
     for (const char* url :

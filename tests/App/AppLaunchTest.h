@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Account/JPushHelper.h"
 #include "Account/LoginVC.h"
 #include "App/AppDelegate.h"
 #include "App/UMAnalyticsHelper.h"
+#include "Platform/Services/PushClient.h"
 #include "Platform/Services/StatisticsClient.h"
 #include "Platform/UI/UINavigationController.h"
 #include "tests/Support/ScreenServerTest.h"
@@ -17,11 +19,15 @@ class AppLaunchTest : public ScreenServerTest {
         ScreenServerTest::SetUp();
         StatisticsClient::reset();
         UMAnalyticsHelper::resetSharedInstance();
+        JPushHelper::resetSharedInstance();
+        PushClient::reset();
     }
     void TearDown() override {
         delegate.reset();
         StatisticsClient::reset();
         UMAnalyticsHelper::resetSharedInstance();
+        JPushHelper::resetSharedInstance();
+        PushClient::reset();
         ScreenServerTest::TearDown();
     }
 

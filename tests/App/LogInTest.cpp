@@ -5,6 +5,7 @@
 #include "Api/User.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Preferences.h"
+#include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScrollView.h"
@@ -17,7 +18,6 @@
 class LogInTest : public AppLaunchTest {};
 
 TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
-    Preferences::standard().setObject(Value("reg-0042"), "k_regId");
     launch();
     auto screen = loginScreen();
     ASSERT_TRUE(screen);
@@ -46,7 +46,9 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("phoneNo"), demo.phoneNo);
     EXPECT_EQ(sent->field("password"), demo.password);
-    EXPECT_EQ(sent->field("regId"), "reg-0042");
+    // The push client registered at start-up; its id went with the log-in.
+    ASSERT_FALSE(PushClient::shared().registrationID().empty());
+    EXPECT_EQ(sent->field("regId"), PushClient::shared().registrationID());
 
     // Logging out returns here without an automatic log-in.
     delegate->loginOut();

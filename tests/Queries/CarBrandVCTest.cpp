@@ -79,7 +79,7 @@ TEST(CarBrandLevels, TitlesByLevel) {
 }
 
 TEST_F(CarBrandVCTest, TheIndexLocatesALetterAndTheBrandTravelsBackToTheForm) {
-    logInDemo();
+    logInDemoUser();
     auto makes = openPicker(0);
     ASSERT_TRUE(waitForRows(*makes));
     EXPECT_EQ(makes->title(), "选择厂牌");
@@ -127,17 +127,17 @@ TEST_F(CarBrandVCTest, TheIndexLocatesALetterAndTheBrandTravelsBackToTheForm) {
 }
 
 TEST_F(CarBrandVCTest, AFailedAnswerTakesTheSpinnerAndLeavesTheMessage) {
-    logInDemo();
+    logInDemoUser();
     server->failNext("carBrand/listForMaint", fault(StandInFault::Kind::Html500));
     auto makes = openPicker(0);
     ASSERT_TRUE(waitFor([&] { return !hasLoadingOverlay(); }));
     EXPECT_TRUE(makes->dataSource.empty());
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
     EXPECT_TRUE(makes->sectionIndexTitlesForCustomIndexTable(*makes->tableView.lock()).empty());
 }
 
 TEST_F(CarBrandVCTest, TheValuationsModelListIsSectionedByYearWithoutIndex) {
-    logInDemo();
+    logInDemoUser();
     auto models = openPicker(1, 2, "11");
     ASSERT_TRUE(waitForRows(*models));
     EXPECT_FALSE(models->indexes);

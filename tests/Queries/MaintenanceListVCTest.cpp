@@ -2,11 +2,14 @@
 // row taps, failed and superseded loads, and paying an order from its row.
 #include "Queries/MaintenanceListVC.h"
 #include "Account/RechargeVC.h"
+#include "Api/RQMaintenanceDetail.h"
 #include "Api/RQMaintenanceHistory.h"
+#include "Api/RQValuationSearch.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIPullToRefreshControl.h"
 #include "Platform/UI/UITableView.h"
 #include "Queries/HistoryKind.h"
 #include "Queries/MaintenanceHistoryCell.h"
@@ -49,7 +52,7 @@ class MaintenanceListVCTest : public QueriesScreenTest {
 } // namespace
 
 TEST_F(MaintenanceListVCTest, TabsFilterTheOrdersAndCarryTheirCounts) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     EXPECT_EQ(table(*list)->numberOfSections(), 5);
@@ -96,7 +99,7 @@ TEST_F(MaintenanceListVCTest, RowTapsOpenTheReportKindOfTheState) {
         EXPECT_EQ(HistoryKind::reportKindForOrder(order), c.kind) << c.status;
     }
 
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     // Find the failed order and the awaiting one by their state.
@@ -119,14 +122,16 @@ TEST_F(MaintenanceListVCTest, RowTapsOpenTheReportKindOfTheState) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailType, 2);
     EXPECT_EQ(detail->object, list->datasource[size_t(failed)]);
+    // The report loads; its call ends before the test does.
+    ASSERT_TRUE(waitFor([&] { return detail->detailRq && detail->detailRq->finished; }));
 }
 
 TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) {
-    logInDemo();
+    logInDemoUser();
     server->failNext("maintenance/history", fault(StandInFault::Kind::Html500));
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"网络不稳定，请稍候再试"}));
     EXPECT_EQ(table(*list)->numberOfSections(), 0);
     EXPECT_EQ(tabText(*list, 1), "待付款 0");
     EXPECT_EQ(footerText(*list), "暂无数据");
@@ -134,8 +139,8 @@ TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) 
 }
 
 TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
-    logInDemo();
-    server->failNext("maintenance/history", fault(StandInFault::Kind::Delay, "", std::chrono::minutes(5)));
+    logInDemoUser();
+    server->failNext("maintenance/history", delay(std::chrono::minutes(5)));
     auto list = openList();
     ASSERT_TRUE(waitFor([&] { return server->received("maintenance/history").size() == 1; }));
     // The newer load answers an empty list at once.
@@ -148,13 +153,13 @@ TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
     ASSERT_EQ(before, 2u);
     // The held answer arrives: the activity indicator goes off once its call has ended.
     ASSERT_TRUE(
-        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }));
+        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }, 30));
     EXPECT_EQ(table(*list)->numberOfSections(), 0) << "the older answer must not replace the newer one";
     EXPECT_EQ(footerText(*list), "暂无数据");
 }
 
 TEST_F(MaintenanceListVCTest, PayingFromTheRowConfirmsPaysAndReloads) {
-    logInDemo();
+    logInDemoUser();
     auto list = openList();
     ASSERT_TRUE(waitForLoads(1));
     ASSERT_TRUE(driver.tap(list->segment->buttons[1]));
@@ -168,15 +173,15 @@ TEST_F(MaintenanceListVCTest, PayingFromTheRowConfirmsPaysAndReloads) {
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     ASSERT_TRUE(
-        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !hudTexts().empty(); }));
-    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"支付成功"}));
+        waitFor([&] { return server->received("maintenance/pay").size() == 1 && !overlayTexts().empty(); }));
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"支付成功"}));
     driver.advance(0.1);
     ASSERT_TRUE(waitForLoads(2));
     EXPECT_EQ(tabText(*list, 1), "待付款 0");
 }
 
 TEST_F(MaintenanceListVCTest, AShortBalanceOffersTheRechargeWithTheMissingAmount) {
-    logInDemo();
+    logInDemoUser();
     auto user = User::currentUser();
     user->remainMoney = 3.5;
     user->save();
@@ -195,4 +200,22 @@ TEST_F(MaintenanceListVCTest, AShortBalanceOffersTheRechargeWithTheMissingAmount
     ASSERT_TRUE(recharge);
     EXPECT_FLOAT_EQ(recharge->money, 16.5f);
     EXPECT_TRUE(server->received("maintenance/pay").empty());
+}
+
+TEST_F(MaintenanceListVCTest, AValuationPassedInShowsAloneAndIsNotReloaded) {
+    logInDemoUser();
+    auto valuation = std::make_shared<RQValuationSearch>();
+    valuation->title = Value("2015款 30 TFSI 自动舒适型");
+    auto list = OVBaseViewController::make<MaintenanceListVC>();
+    list->historyType = 2;
+    list->passObject = valuation;
+    push(list);
+    EXPECT_FALSE(list->segment) << "only maintenance has tabs";
+    ASSERT_EQ(table(*list)->numberOfSections(), 1);
+    EXPECT_EQ(list->datasource[0], valuation);
+    // A pull-down only ends the refresh at once: the pull answers that it is not refreshing.
+    EXPECT_FALSE(driver.pullToRefresh(table(*list)));
+    EXPECT_FALSE(UIPullToRefreshControl::headerOf(*table(*list))->isRefreshing());
+    EXPECT_TRUE(server->received("valuation/history").empty());
+    EXPECT_EQ(table(*list)->sectionHeaderHeight(), 0);
 }

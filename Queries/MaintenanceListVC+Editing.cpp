@@ -1,0 +1,92 @@
+// The history list's edit mode and deletion: the right button, the delete bar, the
+// swipe answers of both tables, the confirmation and what follows a deletion. Which
+// records a deletion takes and the requests are HistoryDeletion's.
+#include "Platform/UI/UITableView.h"
+#include "Queries/HistoryDeletion.h"
+#include "Queries/MaintenanceListVC.h"
+#include "Util/HUDView.h"
+#include "Util/OVBlockAlertView.h"
+
+namespace {
+
+constexpr double kMessageSeconds = 1.5;
+
+} // namespace
+
+void MaintenanceListVC::rightAction(const std::shared_ptr<UIControl>&) {
+    auto outcome = HistoryDeletion::editButton(editorEnable, hasCanDeleteObject);
+    if (outcome.refused) {
+        HUDView::showMessageToView(view(), "暂时没有可删除的记录", std::nullopt, true, kMessageSeconds);
+        return;
+    }
+    editorEnable = outcome.editorEnable;
+    if (outcome.clearsMarks) {
+        // Marks made in edit mode never outlive it, so no later deletion takes them.
+        for (const Records* list : {&allObjects, &datasource, &resultsArr})
+            HistoryDeletion::clearMarks(*list);
+    }
+    if (auto table = tableView.lock())
+        table->reloadData();
+    if (auto bar = deleteView.lock())
+        bar->setHidden(!editorEnable);
+}
+
+void MaintenanceListVC::deleteRecords(const std::shared_ptr<UIControl>&) {
+    confirmDeletion(HistoryDeletion::markedKeys(datasource));
+}
+
+void MaintenanceListVC::confirmDeletion(const std::string& keys) {
+    auto alert = OVBlockAlertView::create("", "确定要删除记录吗?", {}, "是", {"否"});
+    // The alert's block owns the screen until it is answered.
+    auto self = sharedAs<MaintenanceListVC>();
+    alert->setClickBlock([self, keys](OVBlockAlertView&, int buttonIndex) {
+        if (buttonIndex != 0)
+            return;
+        HistoryDeletion::send(self->historyType, keys, [self] {
+            self->listDidChange();
+            if (self->historyType == 2) {
+                // The whole valuation history shows after a deletion, without the footer
+                // of a just-made valuation.
+                self->passObject.reset();
+                self->getValuationList();
+            } else if (self->historyType == 1) {
+                self->getInsuranceList();
+            } else {
+                self->getMaintenanceList();
+            }
+            if (self->editorEnable)
+                self->rightAction(nullptr);
+        });
+    });
+    alert->show();
+}
+
+bool MaintenanceListVC::canEditRowAtIndexPath(UITableView& table, const NSIndexPath& path) {
+    auto& records = recordsOf(table);
+    if (size_t(path.section) >= records.size() || !records[size_t(path.section)])
+        return false;
+    return HistoryDeletion::canSwipe(*records[size_t(path.section)], editorEnable);
+}
+
+UITableViewCellEditingStyle MaintenanceListVC::editingStyleForRowAtIndexPath(UITableView&,
+                                                                             const NSIndexPath&) {
+    return UITableViewCellEditingStyleDelete;
+}
+
+std::optional<std::string>
+MaintenanceListVC::titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return "删除";
+}
+
+void MaintenanceListVC::commitEditingStyle(UITableView& table, UITableViewCellEditingStyle style,
+                                           const NSIndexPath& path) {
+    if (style != UITableViewCellEditingStyleDelete)
+        return;
+    auto& records = recordsOf(table);
+    if (size_t(path.section) >= records.size() || !records[size_t(path.section)])
+        return;
+    // A swipe deletes its own record only, from the table it was made on: marks made in
+    // edit mode are not taken along, and "否" leaves nothing marked.
+    if (auto key = HistoryDeletion::key(*records[size_t(path.section)]))
+        confirmDeletion(*key);
+}
