@@ -53,6 +53,7 @@ constexpr Rule Rules[] = {
     {"urlScheme", Kind::Scheme},
     {"deviceModel", Kind::Text},
     {"systemVersion", Kind::Text},
+    {"jailbroken", Kind::Boolean},
     {"screenWidth", Kind::PositiveNumber},
     {"screenHeight", Kind::PositiveNumber},
     {"screenScale", Kind::PositiveNumber},
@@ -369,6 +370,9 @@ std::string Settings::deviceModel() const {
 }
 std::string Settings::systemVersion() const {
     return text("systemVersion");
+}
+bool Settings::jailbroken() const {
+    return value("jailbroken").boolValue();
 }
 double Settings::screenWidth() const {
     return number("screenWidth");

@@ -65,6 +65,8 @@ class Settings {
     // The hardware model identifier and system version the app reports to the server.
     std::string deviceModel() const;
     std::string systemVersion() const;
+    // Whether the device is taken to run a modified operating system.
+    bool jailbroken() const;
     // The main screen in points, and its scale (pixels per point).
     double screenWidth() const;
     double screenHeight() const;
