@@ -60,7 +60,7 @@ std::optional<Error> TestHome::useSettingsOverlay(const Value& overlay) {
 }
 
 fs::path TestHome::useResourceFolder(const fs::path& relative) {
-    fs::path folder = m_root / relative;
+    fs::path folder = root() / relative;
     fs::create_directories(folder);
     const char* name = "KORVANE_RESOURCES";
     bool saved = false;
