@@ -36,7 +36,7 @@ void CurlMultiDriver::ensureLive() {
         Log::error("network: cannot create the transfer timer; transfers will stall");
     else
         m_timerSource = FdSource::watch(m_timerFd, FdSource::Read, [this](int, unsigned) { timerReady(); });
-    m_resetWitness = Timer::scheduled(WitnessDelay, false, [] {});
+    m_resetWitness = Timer::once(WitnessDelay, [] {});
 }
 
 void CurlMultiDriver::tearDown() {
