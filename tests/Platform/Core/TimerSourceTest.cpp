@@ -52,7 +52,9 @@ TEST_F(TimerSourceTest, FiresAtOnceThenEveryIntervalOnTheManualClockOneCallAtATi
     RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(seen->size(), 1u);
 
-    RunLoop::main().advance(30.5); // 30 more firings, handled one after another
+    // To 30.75: the firings due at 1 to 30, handled one after another (and not yet the
+    // one due at 31).
+    RunLoop::main().advance(30.25);
     ASSERT_TRUE(waitForTicks(seen, 31));
     std::vector<int> expected;
     for (int i = 1; i <= 31; ++i)
