@@ -49,9 +49,11 @@ standin_start() {
         cat "$session/server.log" >&2
         return 1
     fi
-    printf '{\n  "serverBaseURL": %s,\n  "pushRelayURL": %s,\n  "wechatUnifiedOrderURL": %s,\n  "caBundlePath": %s\n}\n' \
+    printf '{\n  "serverBaseURL": %s,\n  "pushRelayURL": %s,\n  "wechatUnifiedOrderURL": %s,\n  "alipayProviderURL": %s,\n  "wechatProviderURL": %s,\n  "caBundlePath": %s\n}\n' \
         "$(standin_json "$standin_base")" "$(standin_json "$standin_base")" \
-        "$(standin_json "$standin_payment/pay/unifiedorder")" "$(standin_json "$ca")" >"$session/settings.json"
+        "$(standin_json "$standin_payment/pay/unifiedorder")" \
+        "$(standin_json "$standin_payment/provider/alipay/pay")" \
+        "$(standin_json "$standin_payment/provider/wxpay/pay")" "$(standin_json "$ca")" >"$session/settings.json"
     export KORVANE_SETTINGS="$session/settings.json"
     export KORVANE_WXPAY_MERCHANT_KEY=$wxpay_key
     KORVANE_ALIPAY_RSA_PRIVATE_KEY=$(cat "$session/alipay.key")
