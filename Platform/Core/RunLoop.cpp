@@ -333,6 +333,7 @@ void RunLoop::reset() {
     m_sources.clear();
     m_manualClock.reset();
     m_stopRequested = false;
+    ++m_generation;
 }
 
 // Timer

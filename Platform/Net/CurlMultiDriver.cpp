@@ -1,6 +1,7 @@
 #include "Platform/Net/CurlMultiDriver.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Net/CurlGlobal.h"
 #include "Platform/Net/NetworkActivity.h"
 
@@ -10,11 +11,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-// Far enough that no test moves a manual clock this far.
-constexpr double WitnessDelay = 1e12;
-} // namespace
-
 CurlMultiDriver& CurlMultiDriver::shared() {
     // Never destroyed: curl handles of transfers still running at exit stay valid.
     static auto* driver = new CurlMultiDriver;
@@ -22,7 +18,8 @@ CurlMultiDriver& CurlMultiDriver::shared() {
 }
 
 void CurlMultiDriver::ensureLive() {
-    if (m_multi && m_resetWitness && m_resetWitness->isValid())
+    const uint64_t generation = RunLoop::main().generation();
+    if (m_multi && m_generation == generation)
         return;
     tearDown();
     ensureCurlGlobalInit();
@@ -36,7 +33,7 @@ void CurlMultiDriver::ensureLive() {
         Log::error("network: cannot create the transfer timer; transfers will stall");
     else
         m_timerSource = FdSource::watch(m_timerFd, FdSource::Read, [this](int, unsigned) { timerReady(); });
-    m_resetWitness = Timer::scheduled(WitnessDelay, false, [] {});
+    m_generation = generation;
 }
 
 void CurlMultiDriver::tearDown() {
@@ -57,19 +54,35 @@ void CurlMultiDriver::tearDown() {
     if (m_timerFd >= 0)
         close(m_timerFd);
     m_timerFd = -1;
-    m_resetWitness.reset();
     stale.clear();
 }
 
-bool CurlMultiDriver::add(CURL* easy, Completion completion) {
+CurlMultiDriver::Registration CurlMultiDriver::add(CURL* easy, Completion completion) {
     ensureLive();
     m_transfers[easy] = std::move(completion);
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
         m_transfers.erase(easy);
-        return false;
+        return {};
     }
     NetworkActivity::transferStarted();
-    return true;
+    return Registration(easy);
+}
+
+CurlMultiDriver::Registration& CurlMultiDriver::Registration::operator=(Registration&& other) noexcept {
+    if (this != &other) {
+        reset();
+        m_easy = std::exchange(other.m_easy, nullptr);
+    }
+    return *this;
+}
+
+void CurlMultiDriver::Registration::reset() {
+    if (auto* easy = std::exchange(m_easy, nullptr))
+        shared().remove(easy);
+}
+
+bool CurlMultiDriver::Registration::isActive() const {
+    return m_easy && shared().m_transfers.count(m_easy) > 0;
 }
 
 void CurlMultiDriver::remove(CURL* easy) {
