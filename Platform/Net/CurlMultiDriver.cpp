@@ -54,6 +54,7 @@ void CurlMultiDriver::tearDown() {
     if (m_timerFd >= 0)
         close(m_timerFd);
     m_timerFd = -1;
+    m_timerArmed = false;
     stale.clear();
 }
 
@@ -119,6 +120,11 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
     if (driver.m_timerFd < 0)
         return -1;
+    // curl asks to disarm after nearly every step; a timer that is not armed needs no
+    // system call for that.
+    if (timeoutMs < 0 && !driver.m_timerArmed)
+        return 0;
+    driver.m_timerArmed = timeoutMs >= 0;
     itimerspec setting{};
     if (timeoutMs >= 0) {
         // A zero time would disarm the timer; "now" is the smallest step instead.
@@ -146,6 +152,8 @@ void CurlMultiDriver::socketReady(int fd, unsigned events) {
 void CurlMultiDriver::timerReady() {
     uint64_t expirations = 0;
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
+    // The timer is one-shot: once it has fired it is no longer armed.
+    m_timerArmed = false;
     if (!m_multi)
         return;
     int running = 0;

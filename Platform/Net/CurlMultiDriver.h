@@ -67,6 +67,8 @@ class CurlMultiDriver {
 
     CURLM* m_multi = nullptr;
     int m_timerFd = -1;
+    // Whether the timerfd holds a time that has not yet passed.
+    bool m_timerArmed = false;
     std::unique_ptr<FdSource> m_timerSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
