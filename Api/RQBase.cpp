@@ -8,6 +8,7 @@
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/HTTPCookieStorage.h"
+#include "Platform/Net/Reachability.h"
 #include "Platform/Net/URLEncoding.h"
 #include "Platform/UI/UIApplication.h"
 
@@ -373,7 +374,8 @@ void RQBase::clearCache() {
 }
 
 bool RQBase::networkIsOK() {
-    // Reachability is judged by the connections themselves here: a call that cannot
-    // reach the server fails and shows the network text, so no probe is made.
-    return true;
+    if (Reachability::isReachable())
+        return true;
+    RequestOverlays::showMessage(Envelope::NetworkFailureNotice);
+    return false;
 }

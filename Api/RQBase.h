@@ -98,7 +98,8 @@ class RQBase : public OVHTTPRequestDelegate,
     static std::optional<Value::Bytes> getCache(const std::filesystem::path& path);
     void clearCache();
 
-    // Whether the network looks usable; shows the network text when it does not.
+    // Whether the machine can reach the internet (see Reachability); when it cannot,
+    // the network text is shown on the key window and the answer is NO.
     static bool networkIsOK();
 
     // "<server base address>/api/<path>".

@@ -2,6 +2,7 @@
 
 #include "Platform/Net/URLEncoding.h"
 
+#include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/WorkerQueue.h"
 
 #include <atomic>
@@ -42,7 +43,8 @@ std::optional<std::filesystem::path> ResponseCache::filePath(const std::filesyst
     return cachesDirectory / relative;
 }
 
-bool ResponseCache::write(const std::filesystem::path& file, const Value::Bytes& bytes) {
+bool ResponseCache::write(const std::filesystem::path& file, const Value::Bytes& answer) {
+    Value::Bytes bytes = KeyedArchive::archive(Value::bytes(answer));
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
@@ -88,5 +90,15 @@ std::optional<Value::Bytes> ResponseCache::read(const std::filesystem::path& fil
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return Value::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Value::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static constexpr std::string_view BinaryListMagic = "bplist";
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Files written before answers were archived hold the answer's raw bytes, which
+    // are JSON text and never begin like a binary property list.
+    if (!text.starts_with(BinaryListMagic))
+        return bytes;
+    auto archived = KeyedArchive::unarchive(text);
+    if (!archived || !archived->isBytes())
+        return std::nullopt;
+    return archived->bytesValue();
 }

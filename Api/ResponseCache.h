@@ -12,8 +12,10 @@
 // keyword) and the user's id; every part that can come from outside is percent-encoded,
 // so no keyword and no id sent by the server can name a file outside the caches folder.
 //
-// Files are written on a background queue from a private copy of the bytes; a file
-// that cannot be written is skipped without a message, since nothing depends on it.
+// A file holds the answer's raw bytes as the keyed archive of one data object (a
+// binary property list); files of the older raw form are still read. Files are
+// written on a background queue from a private copy of the bytes; a file that cannot
+// be written is skipped without a message, since nothing depends on it.
 class ResponseCache {
   public:
     // Every byte other than letters, digits and "-", ".", "_", "~" as %XX (UTF-8).
@@ -29,10 +31,13 @@ class ResponseCache {
                                                          std::string_view components,
                                                          std::string_view userId);
 
-    // Writes the bytes to the file in the background, replacing an earlier file.
-    static void writeInBackground(std::filesystem::path file, Value::Bytes bytes);
+    // Archives the answer's bytes into the file in the background, replacing an
+    // earlier file.
+    static void writeInBackground(std::filesystem::path file, Value::Bytes answer);
     // The same, done now (used by the background job and by tests).
-    static bool write(const std::filesystem::path& file, const Value::Bytes& bytes);
+    static bool write(const std::filesystem::path& file, const Value::Bytes& answer);
+    // The answer's bytes: unarchived, or as they are in a file of the raw form. Nothing
+    // when there is no file, or when it is an archive of anything but one data object.
     static std::optional<Value::Bytes> read(const std::filesystem::path& file);
 
     // Background writes not yet finished; tests wait for 0 before looking at the files.

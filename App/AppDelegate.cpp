@@ -2,6 +2,7 @@
 
 #include "Account/JPushHelper.h"
 #include "Account/LoginVC.h"
+#include "Account/PaymentURLRouter.h"
 #include "Api/User.h"
 #include "App/UMAnalyticsHelper.h"
 #include "Platform/Services/PushClient.h"
@@ -25,11 +26,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const Value& lau
     return true;
 }
 
-bool AppDelegate::openURL(UIApplication&, const std::string&, const std::string&, const Value&) {
-    // The payment clients hook in here: the first provider takes the URLs whose host is
-    // "safepay" or "platformapi", then every URL goes to the second provider, whose
-    // verdict is the answer. Until they exist every URL is accepted.
-    return true;
+bool AppDelegate::openURL(UIApplication&, const std::string& url, const std::string&, const Value&) {
+    return PaymentURLRouter::openURL(url);
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,

@@ -1,8 +1,8 @@
 #include "App/AppDelegate.h"
-#include "Platform/UI/UIApplication.h"
+#include "App/DesktopApp.h"
 
 #include <memory>
 
 int main(int argc, char** argv) {
-    return UIApplicationMain(argc, argv, std::make_shared<AppDelegate>());
+    return DesktopApp::main(argc, argv, std::make_shared<AppDelegate>());
 }

@@ -9,6 +9,11 @@ namespace {
 
 constexpr auto kSmsLifetime = std::chrono::minutes(5);
 constexpr int kSmsAttempts = 5;
+// One code a minute per number, as an SMS gateway allows.
+constexpr auto kSmsInterval = std::chrono::minutes(1);
+// Five wrong passwords in a row lock the account's log-in for a quarter of an hour.
+constexpr int kLoginAttempts = 5;
+constexpr auto kLoginLock = std::chrono::minutes(15);
 
 } // namespace
 
@@ -33,6 +38,11 @@ bool StandInApplication::consumeSmsCode(const std::string& phoneNo, const std::s
     }
     m_smsCodes.erase(it);
     return true;
+}
+
+void StandInApplication::endSessions(long long userId, const std::string& keptToken) {
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = it->second.userId == userId && it->first != keptToken ? m_sessions.erase(it) : std::next(it);
 }
 
 StandInJson StandInApplication::userJson(const User& user, const std::string& token) const {
@@ -72,8 +82,16 @@ ApiAnswer StandInApplication::userLogin(const ApiCall& call) {
     User* user = userByPhone(call.field("phoneNo"));
     // One message for an unknown number and a wrong password, so the answer does not
     // tell which numbers have accounts.
-    if (!user || !user->checkPassword(call.field("password")))
+    if (user && user->lockedUntil > now())
+        return ApiAnswer::failure("密码错误次数过多，请15分钟后再试");
+    if (!user || !user->checkPassword(call.field("password"))) {
+        if (user && ++user->failedLogins >= kLoginAttempts) {
+            user->failedLogins = 0;
+            user->lockedUntil = now() + kLoginLock;
+        }
         return ApiAnswer::failure("手机号或密码错误");
+    }
+    user->failedLogins = 0;
     user->loginTime = nowText();
     user->appType = call.field("appType");
     user->appVersion = call.field("appVersion");
@@ -91,7 +109,7 @@ ApiAnswer StandInApplication::userLoginByToken(const ApiCall& call) {
     if (call.request.header("isFromAppstore"))
         user->isFromAppstore = *call.request.header("isFromAppstore") == "1" ? 1 : 0;
     // The session keeps its token: a token log-in only confirms it.
-    return ApiAnswer::success("登录成功", userJson(*user, call.field("token")));
+    return ApiAnswer::success("登录成功", userJson(*user, call.request.bodyField("token").value_or("")));
 }
 
 ApiAnswer StandInApplication::userRegister(const ApiCall& call) {
@@ -131,6 +149,9 @@ ApiAnswer StandInApplication::userForgetPassword(const ApiCall& call) {
         return ApiAnswer::failure("验证码错误或已过期");
     user->setPassword(password);
     user->updateTime = nowText();
+    // Whoever knew the old password is signed out everywhere.
+    endSessions(user->id, "");
+    user->lockedUntil = {};
     return ApiAnswer::success("密码修改成功");
 }
 
@@ -145,6 +166,8 @@ ApiAnswer StandInApplication::userUpdatePassword(const ApiCall& call) {
         return ApiAnswer::failure("密码长度不能少于6位");
     user->setPassword(call.field("newPassword"));
     user->updateTime = nowText();
+    // The account's other sessions end; the one that changed the password stays.
+    endSessions(user->id, call.request.bodyField("token").value_or(""));
     return ApiAnswer::success("密码修改成功");
 }
 
@@ -158,6 +181,10 @@ ApiAnswer StandInApplication::capcthaGetCapctha(const ApiCall& call) {
         return ApiAnswer::failure("该手机号未注册");
     if (type != "1" && type != "2")
         return ApiAnswer::failure("验证码类型不正确");
+    auto sent = m_smsSent.find(phoneNo);
+    if (sent != m_smsSent.end() && now() - sent->second < kSmsInterval)
+        return ApiAnswer::failure("验证码发送过于频繁，请1分钟后再试");
+    m_smsSent[phoneNo] = now();
     SmsCode sms{StandInCrypto::randomDigits(4), type, now() + kSmsLifetime, kSmsAttempts};
     m_smsCodes[phoneNo] = sms;
     // The code goes out as a text message would: to the console, never in the answer.

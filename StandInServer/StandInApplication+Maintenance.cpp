@@ -223,14 +223,18 @@ bool StandInApplication::advanceOrder(const std::string& orderNo, std::optional<
 }
 
 void StandInApplication::advanceClock(std::chrono::seconds seconds) {
+    // The offset stays within a century either way, far inside the clock's range.
+    constexpr auto century = std::chrono::seconds(100LL * 366 * 24 * 3600);
     std::lock_guard lock(m_mutex);
-    m_clockOffset += seconds;
+    auto step = std::chrono::duration_cast<Clock::duration>(std::clamp(seconds, -century, century));
+    auto bound = std::chrono::duration_cast<Clock::duration>(century);
+    m_clockOffset = std::clamp(m_clockOffset + step, -bound, bound);
     progressOrders();
 }
 
 void StandInApplication::setOrderDelay(std::chrono::seconds delay) {
     std::lock_guard lock(m_mutex);
-    m_orderDelay = std::max(delay, std::chrono::seconds(1));
+    m_orderDelay = std::clamp(delay, std::chrono::seconds(1), std::chrono::seconds(100LL * 366 * 24 * 3600));
 }
 
 std::optional<int> StandInApplication::orderStatus(const std::string& orderNo) const {

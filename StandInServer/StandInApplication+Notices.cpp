@@ -6,6 +6,12 @@
 
 using namespace StandInValues;
 
+namespace {
+
+constexpr const char* kInvalidIds = "消息编号无效";
+
+} // namespace
+
 // MARK: - Notice endpoints
 
 ApiAnswer StandInApplication::noticeMsgListNotice(const ApiCall& call) {
@@ -35,7 +41,7 @@ ApiAnswer StandInApplication::noticeMsgListNotice(const ApiCall& call) {
 ApiAnswer StandInApplication::noticeMsgRead(const ApiCall& call) {
     auto ids = parseIds(call.field("ids"));
     if (ids.empty())
-        return ApiAnswer::failure("请选择消息");
+        return ApiAnswer::failure(call.field("ids").empty() ? "请选择消息" : kInvalidIds);
     for (auto& notice : m_notices)
         if (notice.userId == call.userId && !notice.deleted && notice.readTime.empty() &&
             std::find(ids.begin(), ids.end(), notice.id) != ids.end())
@@ -46,7 +52,7 @@ ApiAnswer StandInApplication::noticeMsgRead(const ApiCall& call) {
 ApiAnswer StandInApplication::noticeMsgDelete(const ApiCall& call) {
     auto ids = parseIds(call.field("ids"));
     if (ids.empty())
-        return ApiAnswer::failure("请选择要删除的消息");
+        return ApiAnswer::failure(call.field("ids").empty() ? "请选择要删除的消息" : kInvalidIds);
     for (auto& notice : m_notices)
         if (notice.userId == call.userId && std::find(ids.begin(), ids.end(), notice.id) != ids.end())
             notice.deleted = true;

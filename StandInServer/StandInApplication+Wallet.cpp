@@ -4,12 +4,14 @@
 #include "StandInServer/StandInValues.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace StandInValues;
 
 namespace {
 
 constexpr int kPageSize = 10;
+constexpr long long kMaxPage = 1000000;
 
 } // namespace
 
@@ -18,7 +20,10 @@ constexpr int kPageSize = 10;
 ApiAnswer StandInApplication::rechargeHistory(const ApiCall& call) {
     long long page = 1;
     try {
-        page = std::max(1LL, std::stoll(call.field("page")));
+        // Far past the last page is still past it; the bound keeps the arithmetic in range.
+        page = std::clamp(std::stoll(call.field("page")), 1LL, kMaxPage);
+    } catch (const std::out_of_range&) {
+        page = call.field("page")[0] == '-' ? 1 : kMaxPage;
     } catch (...) {
     }
     std::vector<const BalanceMove*> moves;
@@ -63,7 +68,7 @@ ApiAnswer StandInApplication::paymentPrePay(const ApiCall& call) {
         return ApiAnswer::failure("支付方式不正确");
     RechargeOrder order{newNumber("R"), call.userId, *fen, type, false, {}, nowText()};
     std::string orderNo = order.orderNo;
-    m_rechargeOrders[orderNo] = std::move(order);
+    m_rechargeOrders.emplace(orderNo, std::move(order));
     return ApiAnswer::success("下单成功", orderNo);
 }
 

@@ -24,39 +24,39 @@ constexpr const char* kSessionExpired = "token无效或失效";
 const std::vector<StandInApplication::Endpoint>& StandInApplication::endpoints() {
     using A = StandInApplication;
     static const std::vector<Endpoint> table = {
-        {"user/login", false, &A::userLogin},
-        {"user/loginByToken", true, &A::userLoginByToken},
-        {"user/register", false, &A::userRegister},
-        {"user/forgetPassword", false, &A::userForgetPassword},
-        {"user/updatePassword", true, &A::userUpdatePassword},
-        {"capctha/getCapctha", false, &A::capcthaGetCapctha},
-        {"recharge/history", true, &A::rechargeHistory},
-        {"payment/prePay", true, &A::paymentPrePay},
-        {"carBrand/listForMaint", true, &A::carBrandListForMaint},
-        {"carSerialGroup/listBrandIdForMaint", true, &A::carSerialGroupListBrandIdForMaint},
-        {"carBrand/listForChe300", true, &A::carBrandListForChe300},
-        {"carSerial/listByBrandIdForChe300", true, &A::carSerialListByBrandIdForChe300},
-        {"carModel/listBySerialForChe300", true, &A::carModelListBySerialForChe300},
-        {"che300/getProvs", true, &A::che300GetProvs},
-        {"che300/getCities", true, &A::che300GetCities},
-        {"company/listAll", true, &A::companyListAll},
-        {"insurance/search", true, &A::insuranceSearch},
-        {"insurance/detail", true, &A::insuranceDetail},
-        {"insurance/history", true, &A::insuranceHistory},
-        {"insurance/delete", true, &A::insuranceDelete},
-        {"valuation/search", true, &A::valuationSearch},
-        {"valuation/history", true, &A::valuationHistory},
-        {"valuation/delete", true, &A::valuationDelete},
-        {"maintenance/createOrder", true, &A::maintenanceCreateOrder},
-        {"maintenance/pay", true, &A::maintenancePay},
-        {"maintenance/history", true, &A::maintenanceHistory},
-        {"maintenance/detail", true, &A::maintenanceDetail},
-        {"maintenance/getCjdReport", true, &A::maintenanceGetCjdReport},
-        {"maintenance/delete", true, &A::maintenanceDelete},
-        {"noticeMsg/listNotice", true, &A::noticeMsgListNotice},
-        {"noticeMsg/read", true, &A::noticeMsgRead},
-        {"noticeMsg/delete", true, &A::noticeMsgDelete},
-        {"version/checkNew", false, &A::versionCheckNew},
+        {"user/login", "POST", false, &A::userLogin},
+        {"user/loginByToken", "POST", true, &A::userLoginByToken},
+        {"user/register", "POST", false, &A::userRegister},
+        {"user/forgetPassword", "POST", false, &A::userForgetPassword},
+        {"user/updatePassword", "POST", true, &A::userUpdatePassword},
+        {"capctha/getCapctha", "GET", false, &A::capcthaGetCapctha},
+        {"recharge/history", "POST", true, &A::rechargeHistory},
+        {"payment/prePay", "POST", true, &A::paymentPrePay},
+        {"carBrand/listForMaint", "POST", true, &A::carBrandListForMaint},
+        {"carSerialGroup/listBrandIdForMaint", "POST", true, &A::carSerialGroupListBrandIdForMaint},
+        {"carBrand/listForChe300", "POST", true, &A::carBrandListForChe300},
+        {"carSerial/listByBrandIdForChe300", "POST", true, &A::carSerialListByBrandIdForChe300},
+        {"carModel/listBySerialForChe300", "POST", true, &A::carModelListBySerialForChe300},
+        {"che300/getProvs", "POST", true, &A::che300GetProvs},
+        {"che300/getCities", "POST", true, &A::che300GetCities},
+        {"company/listAll", "POST", true, &A::companyListAll},
+        {"insurance/search", "POST", true, &A::insuranceSearch},
+        {"insurance/detail", "POST", true, &A::insuranceDetail},
+        {"insurance/history", "POST", true, &A::insuranceHistory},
+        {"insurance/delete", "POST", true, &A::insuranceDelete},
+        {"valuation/search", "POST", true, &A::valuationSearch},
+        {"valuation/history", "POST", true, &A::valuationHistory},
+        {"valuation/delete", "POST", true, &A::valuationDelete},
+        {"maintenance/createOrder", "POST", true, &A::maintenanceCreateOrder},
+        {"maintenance/pay", "POST", true, &A::maintenancePay},
+        {"maintenance/history", "POST", true, &A::maintenanceHistory},
+        {"maintenance/detail", "POST", true, &A::maintenanceDetail},
+        {"maintenance/getCjdReport", "POST", true, &A::maintenanceGetCjdReport},
+        {"maintenance/delete", "POST", true, &A::maintenanceDelete},
+        {"noticeMsg/listNotice", "POST", true, &A::noticeMsgListNotice},
+        {"noticeMsg/read", "POST", true, &A::noticeMsgRead},
+        {"noticeMsg/delete", "POST", true, &A::noticeMsgDelete},
+        {"version/checkNew", "POST", false, &A::versionCheckNew},
     };
     return table;
 }
@@ -100,7 +100,7 @@ void StandInApplication::loadFixture(const StandInJson& fixture) {
             m_provider.wechatMerchantId = text(provider, "wechatMerchantId");
     }
     if (fixture.contains("orderDelaySeconds"))
-        m_orderDelay = std::chrono::seconds(static_cast<long long>(number(fixture, "orderDelaySeconds")));
+        m_orderDelay = std::chrono::seconds(integer(fixture, "orderDelaySeconds"));
     m_versionInfo = fixture.value("version", StandInJson::object());
     m_maintenanceMakes = member(fixture, "maintenanceMakes");
     m_maintenanceBrands = fixture.value("maintenanceBrands", StandInJson::object());
@@ -208,7 +208,18 @@ std::string StandInApplication::newNumber(const char* prefix) const {
     for (char c : stamp)
         if (c >= '0' && c <= '9')
             digits.push_back(c);
-    return prefix + digits + StandInCrypto::randomDigits(6);
+    // Numbers are the prefix, the time and six random digits, as the service makes them;
+    // one already given is drawn again, so two orders never share a number.
+    auto used = [&](const std::string& number) {
+        return m_rechargeOrders.count(number) ||
+               std::any_of(m_orders.begin(), m_orders.end(),
+                           [&](const MaintenanceOrder& order) { return order.orderNo == number; });
+    };
+    for (;;) {
+        std::string number = prefix + digits + StandInCrypto::randomDigits(6);
+        if (!used(number))
+            return number;
+    }
 }
 
 StandInApplication::User* StandInApplication::userById(long long id) {
@@ -286,7 +297,8 @@ ApiAnswer StandInApplication::call(const Endpoint& endpoint, const ReceivedReque
     progressOrders();
     ApiCall call{request, 0};
     if (endpoint.needsSession) {
-        auto session = m_sessions.find(request.field("token").value_or(""));
+        // The token is taken from the body only: in a query it would end up in logs.
+        auto session = m_sessions.find(request.bodyField("token").value_or(""));
         if (session == m_sessions.end() || session->second.expires <= now() ||
             !userById(session->second.userId))
             return ApiAnswer::failure(kSessionExpired, -4);

@@ -46,7 +46,8 @@ class StandInApplication {
     using Handler = ApiAnswer (StandInApplication::*)(const ApiCall&);
 
     struct Endpoint {
-        const char* path; // group/action, as after "/api/"
+        const char* path;   // group/action, as after "/api/"
+        const char* method; // the one method it answers
         bool needsSession;
         Handler handler;
     };
@@ -153,6 +154,8 @@ class StandInApplication {
     MaintenanceOrder* orderOf(long long userId, const std::string& orderNo);
     StandInJson userJson(const User& user, const std::string& token) const;
     std::string issueToken(long long userId);
+    // Ends every session of the user but the one with `keptToken`.
+    void endSessions(long long userId, const std::string& keptToken);
     bool consumeSmsCode(const std::string& phoneNo, const std::string& type, const std::string& code);
     const StandInJson* maintenanceBrand(const std::string& brandId) const;
     StandInJson insuranceReportJson(size_t policyIndex) const;
@@ -192,7 +195,8 @@ class StandInApplication {
     StandInJson m_provinces, m_cities, m_insurers, m_policies, m_maintenanceReports, m_failureReasons;
     std::vector<User> m_users;
     std::map<std::string, Session> m_sessions;
-    std::map<std::string, SmsCode> m_smsCodes; // by phone number
+    std::map<std::string, SmsCode> m_smsCodes;          // by phone number
+    std::map<std::string, Clock::time_point> m_smsSent; // when a number was last sent a code
     std::vector<BalanceMove> m_balanceMoves;
     std::map<std::string, RechargeOrder> m_rechargeOrders;
     std::map<std::string, std::string> m_prepayOrders; // prepay id to recharge order number

@@ -3,6 +3,7 @@
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 
@@ -85,6 +86,15 @@ std::string StandInCrypto::md5HexUpper(std::string_view text) {
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
         return {};
     return hex(digest, length, true);
+}
+
+std::string StandInCrypto::hmacSha256Hex(std::string_view key, std::string_view message) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length))
+        return {};
+    return hex(digest, length, false);
 }
 
 std::string StandInCrypto::base64Encode(std::string_view bytes) {

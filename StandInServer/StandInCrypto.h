@@ -22,6 +22,8 @@ class StandInCrypto {
     static bool equalConstantTime(std::string_view a, std::string_view b);
 
     static std::string md5HexUpper(std::string_view text);
+    // HMAC-SHA256 of the message under the key, as lower-case hex.
+    static std::string hmacSha256Hex(std::string_view key, std::string_view message);
     static std::string base64Encode(std::string_view bytes);
     // Nullopt when the text is not valid Base64.
     static std::optional<std::string> base64Decode(std::string_view text);

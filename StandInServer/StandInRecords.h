@@ -21,6 +21,8 @@ struct User {
     std::string createTime, loginTime, updateTime, cityId, cityName, email, weixinNo;
     std::string regId, appType, appVersion, appModel, version;
     int isFromAppstore = 0;
+    int failedLogins = 0; // wrong passwords in a row
+    Clock::time_point lockedUntil;
 
     // Keeps only a salted hash of the password.
     void setPassword(const std::string& password);

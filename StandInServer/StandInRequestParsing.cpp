@@ -52,8 +52,8 @@ std::optional<std::string> StandInRequestParsing::headerParameter(std::string_vi
     return std::nullopt;
 }
 
-std::vector<ReceivedPart> StandInRequestParsing::parseMultipart(const std::string& body,
-                                                                const std::string& boundary) {
+std::optional<std::vector<ReceivedPart>> StandInRequestParsing::parseMultipart(const std::string& body,
+                                                                               const std::string& boundary) {
     std::vector<ReceivedPart> parts;
     const std::string delimiter = "--" + boundary;
     size_t position = body.find(delimiter);
@@ -68,6 +68,8 @@ std::vector<ReceivedPart> StandInRequestParsing::parseMultipart(const std::strin
         size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
         if (next == std::string::npos)
             break;
+        if (parts.size() == kMaxParts)
+            return std::nullopt;
         ReceivedPart part;
         part.rawHeaders = body.substr(position, headersEnd - position);
         size_t line = 0;

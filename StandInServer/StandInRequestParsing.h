@@ -18,8 +18,12 @@ class StandInRequestParsing {
     static void parseForm(std::string_view text, StandInFields& fields);
     // Reads a parameter such as name="x" or boundary=y out of a header value.
     static std::optional<std::string> headerParameter(std::string_view value, std::string_view parameter);
-    // The parts of a multipart body with this boundary, up to the first malformed one.
-    static std::vector<ReceivedPart> parseMultipart(const std::string& body, const std::string& boundary);
+    // No request of the application has more than a few parts; a body with more is refused.
+    static constexpr size_t kMaxParts = 100;
+    // The parts of a multipart body with this boundary, up to the first malformed one;
+    // nullopt when there are more than kMaxParts.
+    static std::optional<std::vector<ReceivedPart>> parseMultipart(const std::string& body,
+                                                                   const std::string& boundary);
     // The text without surrounding blanks and tabs.
     static std::string trim(std::string_view text);
 };

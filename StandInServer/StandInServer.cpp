@@ -1,63 +1,58 @@
 #include "StandInServer/StandInServer.h"
 
 #include "StandInServer/StandInCertificateAuthority.h"
+#include "StandInServer/StandInConnectionGuard.h"
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInImages.h"
+#include "StandInServer/StandInRecorder.h"
 #include "StandInServer/StandInRequestParsing.h"
 
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 
 namespace {
 
 constexpr const char* kJsonType = "application/json;charset=UTF-8";
-// Requests may carry a photo; anything far beyond that is refused.
-constexpr size_t kPayloadLimit = 16 * 1024 * 1024;
 // A held request is let go after this long even if nobody releases it.
 constexpr auto kHoldLimit = std::chrono::minutes(5);
-// Where the original Content-Type of a multipart request is kept while the body is read.
-constexpr const char* kMultipartHeader = "X-Stand-In-Multipart-Content-Type";
+constexpr const char* kTemporaryPrefix = "korvane-standin-";
 
 bool isLoopback(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
 }
 
-// Closes a client's connection without answering. The HTTP library owns the socket and
-// offers no way to drop a request unanswered, so the socket is found by its two ports
-// and shut down; the library then fails to write and closes it as usual.
-void abortConnection(const httplib::Request& request) {
-    DIR* directory = opendir("/proc/self/fd");
-    if (!directory)
-        return;
-    while (dirent* entry = readdir(directory)) {
-        int fd = std::atoi(entry->d_name);
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Removes the temporary folders of stand-in servers of this user that ended without
+// stopping (a crash or a kill): their names carry the process id.
+void removeStaleTemporaryFolders(const std::filesystem::path& parent) {
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(parent, error)) {
+        std::string name = entry.path().filename().string();
+        if (!startsWith(name, kTemporaryPrefix))
+            continue;
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kTemporaryPrefix), &end, 10);
         struct stat status {};
-        if (fd <= 2 || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
+        if (pid <= 0 || *end != '-' || lstat(entry.path().c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != getuid())
             continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-            local.ss_family != AF_INET)
-            continue;
-        auto port = [](const sockaddr_storage& address) {
-            return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-        };
-        if (port(local) == request.local_port && port(peer) == request.remote_port) {
-            shutdown(fd, SHUT_RDWR);
-            break;
-        }
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
     }
-    closedir(directory);
 }
 
 } // namespace
@@ -103,7 +98,9 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     m_authority = std::make_unique<StandInCertificateAuthority>();
     std::filesystem::path directory = options.workDirectory;
     if (directory.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-standin-XXXXXX").string();
+        std::filesystem::path parent = std::filesystem::temp_directory_path();
+        removeStaleTemporaryFolders(parent);
+        std::string pattern = (parent / (kTemporaryPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         directory = m_temporaryDirectory = pattern;
@@ -113,32 +110,10 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     if (!m_authority->writeAuthorityCertificate(m_caPath))
         throw std::runtime_error("cannot write " + m_caPath.string());
 
-    auto configure = [](httplib::Server& server) {
-        server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        server.set_payload_max_length(kPayloadLimit);
-        server.set_keep_alive_timeout(1);
-        // Answers go out at once: the library writes an answer's head and body apart, and
-        // with Nagle's algorithm the body would wait for the client's delayed ACK (some
-        // 40 ms on every reused connection). Accepted sockets inherit the option.
-        server.set_socket_options([](socket_t socket) {
-            httplib::default_socket_options(socket);
-            int yes = 1;
-            setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        });
-        // The library keeps a multipart body only as parsed parts, without their header
-        // lines. Tests need the body exactly as sent, so the type is set aside here and
-        // the handler parses the parts itself.
-        server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-            std::string type = request.get_header_value("Content-Type");
-            if (type.rfind("multipart/form-data", 0) == 0) {
-                auto& mutableRequest = const_cast<httplib::Request&>(request);
-                mutableRequest.headers.erase("Content-Type");
-                mutableRequest.headers.emplace(kMultipartHeader, type);
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    };
-
+    m_recorder = std::make_unique<StandInRecorder>();
+    m_recorder->setEnabled(options.recordRequests);
+    m_controlSecret = StandInCrypto::randomHex(32);
+    m_guard = std::make_unique<StandInConnectionGuard>(options.requestArrivalLimit);
     m_api = std::make_unique<httplib::Server>();
     configure(*m_api);
     installApiRoutes();
@@ -159,6 +134,8 @@ StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
     };
     m_port = bind(*m_api, options.port);
     m_paymentPort = bind(*m_payment, options.paymentPort);
+    m_guard->watch(m_port);
+    m_guard->watch(m_paymentPort);
     m_application->setBaseURL(baseURL());
     // The sockets are bound and listening already, so clients may connect before the
     // threads below reach their accept loops.
@@ -194,6 +171,7 @@ void StandInServer::stop() {
         m_apiThread.join();
     if (m_paymentThread.joinable())
         m_paymentThread.join();
+    m_guard.reset();
     if (!m_temporaryDirectory.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_temporaryDirectory, ignored);
@@ -226,16 +204,16 @@ std::string StandInServer::normalisePath(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : "/api/" + path;
 }
 
-ReceivedRequest StandInServer::record(const httplib::Request& request, unsigned long& releaseGeneration) {
+std::optional<ReceivedRequest> StandInServer::parse(const httplib::Request& request) {
     ReceivedRequest received;
     received.method = request.method;
     received.path = request.path;
     received.target = request.target;
     received.body = request.body;
-    std::string multipartType;
+    std::string contentType = request.get_header_value("Content-Type");
     for (auto& [name, value] : request.headers) {
-        if (name == kMultipartHeader) {
-            multipartType = value;
+        if (name == kContentTypeHeader) {
+            contentType = value;
             received.headers.emplace_back("Content-Type", value);
         } else {
             received.headers.emplace_back(name, value);
@@ -244,25 +222,21 @@ ReceivedRequest StandInServer::record(const httplib::Request& request, unsigned 
     size_t query = request.target.find('?');
     if (query != std::string::npos)
         StandInRequestParsing::parseForm(std::string_view(request.target).substr(query + 1), received.fields);
-    if (!multipartType.empty()) {
-        if (auto boundary = StandInRequestParsing::headerParameter(multipartType, "boundary")) {
-            received.parts = StandInRequestParsing::parseMultipart(request.body, *boundary);
+    received.queryFieldCount = received.fields.size();
+    if (startsWith(contentType, "multipart/form-data")) {
+        if (auto boundary = StandInRequestParsing::headerParameter(contentType, "boundary")) {
+            auto parts = StandInRequestParsing::parseMultipart(request.body, *boundary);
+            if (!parts)
+                return std::nullopt;
+            received.parts = std::move(*parts);
             for (auto& part : received.parts)
                 if (!part.filename)
                     received.fields.emplace_back(part.name, part.body);
         }
-    } else if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0 ||
-               (!request.has_header("Content-Type") && !request.body.empty())) {
+    } else if (startsWith(contentType, "application/x-www-form-urlencoded") ||
+               (contentType.empty() && !request.body.empty())) {
         StandInRequestParsing::parseForm(request.body, received.fields);
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_received[received.path].push_back(received);
-        // A release counts for every request recorded before it, even one whose handler
-        // has not reached its hold yet.
-        releaseGeneration = m_releaseGeneration;
-    }
-    m_arrived.notify_all();
     return received;
 }
 
@@ -278,8 +252,19 @@ bool StandInServer::hold(unsigned long generation, std::optional<std::chrono::mi
 
 void StandInServer::serve(const httplib::Request& request, httplib::Response& response,
                           const Normal& normal) {
+    m_guard->arrived(request.local_port, request.remote_port);
+    auto parsed = parse(request);
+    if (!parsed)
+        return refuse(response, 413, "too many parts");
+    ReceivedRequest received = std::move(*parsed);
     unsigned long generation = 0;
-    ReceivedRequest received = record(request, generation);
+    {
+        // A release counts for every request recorded before it, even one whose handler
+        // has not reached its hold yet.
+        std::lock_guard lock(m_mutex);
+        generation = m_releaseGeneration;
+    }
+    m_recorder->record(received);
     std::optional<StandInFault> fault;
     {
         std::lock_guard lock(m_mutex);
@@ -338,15 +323,13 @@ void StandInServer::serve(const httplib::Request& request, httplib::Response& re
     }
     case Kind::NoAnswer:
         hold(generation, std::nullopt);
-        abortConnection(request);
+        StandInConnectionGuard::abort(request.local_port, request.remote_port);
         return;
     }
 }
 
 std::vector<ReceivedRequest> StandInServer::received(const std::string& path) const {
-    std::lock_guard lock(m_mutex);
-    auto it = m_received.find(normalisePath(path));
-    return it == m_received.end() ? std::vector<ReceivedRequest>() : it->second;
+    return m_recorder->received(normalisePath(path));
 }
 
 std::optional<ReceivedRequest> StandInServer::lastReceived(const std::string& path) const {
@@ -358,17 +341,23 @@ std::optional<ReceivedRequest> StandInServer::lastReceived(const std::string& pa
 
 bool StandInServer::waitForReceived(const std::string& path, size_t count,
                                     std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(m_mutex);
-    std::string key = normalisePath(path);
-    return m_arrived.wait_for(lock, timeout, [&] {
-        auto it = m_received.find(key);
-        return it != m_received.end() && it->second.size() >= count;
-    });
+    return m_recorder->waitForArrivals(normalisePath(path), count, timeout);
 }
 
 void StandInServer::clearReceived() {
-    std::lock_guard lock(m_mutex);
-    m_received.clear();
+    m_recorder->clear();
+}
+
+void StandInServer::setRecording(bool on) {
+    m_recorder->setEnabled(on);
+}
+
+StandInRecorder& StandInServer::recorder() {
+    return *m_recorder;
+}
+
+std::string StandInServer::passwordMark(std::string_view password) const {
+    return m_recorder->passwordMark(password);
 }
 
 void StandInServer::failNext(const std::string& path, StandInFault fault) {
@@ -414,11 +403,16 @@ void StandInServer::installApiRoutes() {
                 answerJson(response, ApiAnswer::failure("接口不存在", 404).envelope(), 404);
                 return;
             }
+            // Each endpoint answers the one method the application calls it with.
+            if (received.method != endpoint->method) {
+                response.set_header("Allow", endpoint->method);
+                return answerJson(response, ApiAnswer::failure("请求方法不正确", 405).envelope(), 405);
+            }
             answerJson(response, m_application->call(*endpoint, received).envelope());
         });
     };
     const char* apiPattern = R"(/api/[A-Za-z0-9]+/[A-Za-z0-9]+)";
-    m_api->Post(apiPattern, api);
+    addPost(*m_api, apiPattern, api);
     m_api->Get(apiPattern, api);
 
     m_api->Get(R"(/static/report/([0-9]+)(_s)?\.jpg)",
@@ -435,15 +429,6 @@ void StandInServer::installApiRoutes() {
                        response.set_content(StandInImages::reportAnimationGif(), "image/gif");
                    });
                });
-    m_api->Get(R"(/static/upload/([A-Za-z0-9]+)\.jpg)", [this](const httplib::Request& request,
-                                                               httplib::Response& response) {
-        serve(request, response, [this, &request](const ReceivedRequest&, httplib::Response& response) {
-            if (auto photo = m_application->uploadedPhoto(request.matches[1].str()))
-                response.set_content(*photo, "image/jpeg");
-            else
-                response.status = 404;
-        });
-    });
     m_api->Get(R"(/report/cjd/([A-Za-z0-9]+))", [this](const httplib::Request& request,
                                                        httplib::Response& response) {
         serve(request, response, [this, &request](const ReceivedRequest&, httplib::Response& response) {
@@ -469,20 +454,24 @@ void StandInServer::installApiRoutes() {
 }
 
 void StandInServer::installPaymentRoutes() {
-    m_payment->Post("/pay/unifiedorder", [this](const httplib::Request& request,
-                                                httplib::Response& response) {
-        serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
-            response.set_content(m_application->wechatUnifiedOrder(received.body), "text/xml;charset=UTF-8");
-        });
-    });
-    m_payment->Post(
-        "/provider/wxpay/pay", [this](const httplib::Request& request, httplib::Response& response) {
-            serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
-                answerJson(response, m_application->wechatCompletePayment(received.fields));
+    addPost(*m_payment, "/pay/unifiedorder",
+            [this](const httplib::Request& request, httplib::Response& response) {
+                serve(request, response,
+                      [this](const ReceivedRequest& received, httplib::Response& response) {
+                          response.set_content(m_application->wechatUnifiedOrder(received.body),
+                                               "text/xml;charset=UTF-8");
+                      });
             });
-        });
-    m_payment->Post(
-        "/provider/alipay/pay", [this](const httplib::Request& request, httplib::Response& response) {
+    addPost(*m_payment, "/provider/wxpay/pay",
+            [this](const httplib::Request& request, httplib::Response& response) {
+                serve(request, response,
+                      [this](const ReceivedRequest& received, httplib::Response& response) {
+                          answerJson(response, m_application->wechatCompletePayment(received.fields));
+                      });
+            });
+    addPost(
+        *m_payment, "/provider/alipay/pay",
+        [this](const httplib::Request& request, httplib::Response& response) {
             serve(request, response, [this](const ReceivedRequest& received, httplib::Response& response) {
                 std::string orderString =
                     received.field("orderString")

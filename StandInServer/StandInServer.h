@@ -22,6 +22,8 @@ struct Request;
 struct Response;
 } // namespace httplib
 class StandInCertificateAuthority;
+class StandInConnectionGuard;
+class StandInRecorder;
 
 struct StandInOptions {
     std::filesystem::path fixture = defaultFixture();
@@ -34,6 +36,10 @@ struct StandInOptions {
     // removed when the server stops, when empty.
     std::filesystem::path workDirectory;
     std::function<void(const std::string&)> console; // standard output when unset
+    // Whether what arrives is kept for inspection; tests that inspect it turn it on.
+    bool recordRequests = false;
+    // How long a request may take to arrive as a whole before its connection is closed.
+    std::chrono::milliseconds requestArrivalLimit{10000};
 
     static std::filesystem::path defaultFixture();
 };
@@ -64,13 +70,19 @@ struct StandInFault {
 // on an HTTPS port whose certificate a test authority made at start. Both listen on
 // 127.0.0.1 only and are served by background threads; the destructor stops them.
 //
-// Tests reach into it two ways: the C++ operations below, or the same operations over
-// HTTP under /control/. Everything received is recorded per path; a fault set for a
-// path applies to the next request for it only.
+// Tests reach into it two ways: the C++ operations below, in the same process, or the
+// same operations over HTTP under /control/, which answer only a request carrying the
+// secret made at start (controlSecret()) in the X-Korvane-Control-Secret header. What
+// arrives is recorded per path when recording is on (StandInRecorder: bounded, passwords
+// marked); a fault set for a path applies to the next request for it only.
+//
+// Every request must arrive whole within the arrival limit; a body (POST only) is limited
+// to 16 MB whatever its transfer encoding, and a multipart body to 100 parts. Each
+// application endpoint answers only its own method (405 otherwise).
 //
 // Plain HTTP routes:
 //   POST|GET /api/<group>/<action>     the application endpoints (endpointPaths())
-//   GET  /static/report/<n>.jpg, <n>_s.jpg, anim.gif   report photos; /static/upload/<orderNo>.jpg
+//   GET  /static/report/<n>.jpg, <n>_s.jpg, anim.gif   report photos
 //   GET  /report/cjd/<cjdId>           a web report page
 //   GET  /push/messages?regId=R        {"messages": [payload...]}, taken from the queue
 //   GET  /control/received?path=P      what arrived for P (fields, parts with header lines, Base64 body)
@@ -91,6 +103,7 @@ class StandInServer {
     // Throws std::invalid_argument for a host that is not loopback and
     // std::runtime_error when the fixture is unusable or a port cannot be bound.
     explicit StandInServer(StandInOptions options = {});
+    static constexpr const char* kControlSecretHeader = "X-Korvane-Control-Secret";
     ~StandInServer();
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
@@ -112,7 +125,14 @@ class StandInServer {
     // answered); false when the timeout passes first. Lets a test act on a held request
     // without sleeping.
     bool waitForReceived(const std::string& path, size_t count, std::chrono::milliseconds timeout) const;
+    // Forgets what was recorded and gives its memory back.
     void clearReceived();
+    void setRecording(bool on);
+    StandInRecorder& recorder();
+    // What a recorded request shows in place of this password.
+    std::string passwordMark(std::string_view password) const;
+    // The secret the HTTP control routes ask for; made anew at each start.
+    const std::string& controlSecret() const { return m_controlSecret; }
 
     std::optional<std::string> lastSmsCode(const std::string& phoneNo) const;
     bool advanceOrder(const std::string& orderNo, std::optional<OrderOutcome> outcome = std::nullopt);
@@ -128,9 +148,21 @@ class StandInServer {
   private:
     using Normal = std::function<void(const ReceivedRequest&, httplib::Response&)>;
 
+    static constexpr size_t kPayloadLimit = 16 * 1024 * 1024; // requests may carry a photo
+    // Where the original Content-Type of a form or multipart request is kept while the
+    // body is read: the library would parse such bodies itself, keep a multipart body
+    // only as parts without their header lines, and refuse forms over 8 KB.
+    static constexpr const char* kContentTypeHeader = "X-Stand-In-Content-Type";
+
     static std::string normalisePath(const std::string& path);
+    static void refuse(httplib::Response& response, int status, const std::string& why);
+    void configure(httplib::Server& server);
+    void addPost(httplib::Server& server, const std::string& pattern,
+                 std::function<void(const httplib::Request&, httplib::Response&)> handler);
+    bool authorised(const httplib::Request& request) const;
     static void answerJson(httplib::Response& response, const StandInJson& json, int status = 200);
-    ReceivedRequest record(const httplib::Request& request, unsigned long& releaseGeneration);
+    // Nullopt when the body has more parts than are accepted.
+    std::optional<ReceivedRequest> parse(const httplib::Request& request);
     void serve(const httplib::Request& request, httplib::Response& response, const Normal& normal);
     bool hold(unsigned long generation, std::optional<std::chrono::milliseconds> limit);
     void installApiRoutes();
@@ -139,6 +171,9 @@ class StandInServer {
 
     std::unique_ptr<StandInApplication> m_application;
     std::unique_ptr<StandInCertificateAuthority> m_authority;
+    std::unique_ptr<StandInRecorder> m_recorder;
+    std::unique_ptr<StandInConnectionGuard> m_guard;
+    std::string m_controlSecret;
     std::unique_ptr<httplib::Server> m_api;
     std::unique_ptr<httplib::SSLServer> m_payment;
     std::thread m_apiThread, m_paymentThread;
@@ -148,9 +183,7 @@ class StandInServer {
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
-    mutable std::condition_variable m_arrived;
     unsigned long m_releaseGeneration = 0;
     bool m_stopping = false;
-    std::map<std::string, std::vector<ReceivedRequest>> m_received;
     std::map<std::string, StandInFault> m_faults;
 };

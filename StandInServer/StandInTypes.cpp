@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 std::optional<std::string> find(const StandInFields& fields, std::string_view name, bool ignoreCase) {
@@ -25,6 +28,12 @@ std::optional<std::string> ReceivedRequest::header(std::string_view name) const 
 
 std::optional<std::string> ReceivedRequest::field(std::string_view name) const {
     return find(fields, name, false);
+}
+
+std::optional<std::string> ReceivedRequest::bodyField(std::string_view name) const {
+    StandInFields body(fields.begin() + static_cast<std::ptrdiff_t>(std::min(queryFieldCount, fields.size())),
+                       fields.end());
+    return find(body, name, false);
 }
 
 StandInJson ApiAnswer::envelope() const {

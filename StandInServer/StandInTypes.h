@@ -31,12 +31,15 @@ struct ReceivedRequest {
     std::string path;   // decoded path without the query
     std::string target; // the request target exactly as sent
     StandInFields headers;
-    StandInFields fields; // form or query pairs, decoded, in the order sent
+    StandInFields fields;       // query pairs, then form pairs or text parts, decoded, in the order sent
+    size_t queryFieldCount = 0; // how many of `fields` came from the query
     std::vector<ReceivedPart> parts;
     std::string body;
 
     std::optional<std::string> header(std::string_view name) const;
     std::optional<std::string> field(std::string_view name) const;
+    // A field of the body (form or multipart), never of the query.
+    std::optional<std::string> bodyField(std::string_view name) const;
 };
 
 // How a finished maintenance order ends.

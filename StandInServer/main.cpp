@@ -14,7 +14,11 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: korvane-standin-server [--port N] [--payment-port N] [--fixture FILE]\n"
+    std::cerr << "usage: korvane-standin-server [--port N] [--payment-port N] [--fixture FILE] "
+                 "[--show-control-secret]\n"
+                 "  --show-control-secret  print the secret the /control/ routes ask for (header "
+              << StandInServer::kControlSecretHeader
+              << ")\n"
                  "  environment: KORVANE_STANDIN_WXPAY_KEY (WeChat Pay merchant key),\n"
                  "               KORVANE_STANDIN_ALIPAY_PUBLIC_KEY (file with the merchant's RSA public key, "
                  "PEM)\n";
@@ -32,6 +36,7 @@ std::optional<int> portArgument(const char* text) {
 
 int main(int argc, char** argv) {
     StandInOptions options;
+    bool showControlSecret = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
@@ -44,6 +49,8 @@ int main(int argc, char** argv) {
             (argument == "--port" ? options.port : options.paymentPort) = *port;
         } else if (argument == "--fixture" && hasValue) {
             options.fixture = argv[++i];
+        } else if (argument == "--show-control-secret") {
+            showControlSecret = true;
         } else {
             usage();
             return 2;
@@ -75,6 +82,9 @@ int main(int argc, char** argv) {
                   << "  payment provider:   " << server.paymentBaseURL() << "\n"
                   << "  test CA certificate: " << server.caCertificatePath().string() << "\n"
                   << "  demo account: " << demo.phoneNo << " / " << demo.password << "\n";
+        // The secret opens the control routes to whoever holds it, so it is shown only on request.
+        if (showControlSecret)
+            std::cout << "  control secret: " << server.controlSecret() << "\n";
         if (options.provider.wechatMerchantKey.empty())
             std::cout << "  (KORVANE_STANDIN_WXPAY_KEY is not set: WeChat Pay orders are refused)\n";
         if (options.provider.alipayPublicKeyPem.empty())

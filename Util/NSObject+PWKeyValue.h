@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/PropertyList.h"
 #include "Platform/Core/Value.h"
 #include "Util/PropertyTable.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,10 +88,39 @@ std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithKeyValuesArray(con
     return objectArrayWithKeyValuesArray<T>(array.json());
 }
 
-// The dictionary of the object's data properties under their names; object properties
-// that hold null are left out.
+// A class may rename the dictionary keys of some of its properties by answering a
+// static keyRenamingTable(): property name to key. Properties it does not list keep
+// their own names.
+template <class T>
+concept HasKeyRenamingTable = requires {
+    { T::keyRenamingTable() } -> std::convertible_to<const std::map<std::string, std::string>&>;
+};
+
+// The dictionary key for a property: its entry in the class's renaming table when
+// there is one, else the name itself; nothing for no name.
+template <class T> std::optional<std::string> keyWithPropertyName(std::optional<std::string_view> name) {
+    if (!name)
+        return std::nullopt;
+    if constexpr (HasKeyRenamingTable<T>) {
+        const std::map<std::string, std::string>& table = T::keyRenamingTable();
+        auto found = table.find(std::string(*name));
+        if (found != table.end())
+            return found->second;
+    }
+    return std::string(*name);
+}
+
+// The dictionary of the object's data properties under their keys (see
+// keyWithPropertyName); object properties that hold null are left out.
 template <class T> Value keyValues(const T& object) {
-    return object.propertyTable().keyValues(object);
+    Value byName = object.propertyTable().keyValues(object);
+    if constexpr (HasKeyRenamingTable<T>) {
+        Value byKey = Value::object();
+        for (auto it = byName.json().begin(); it != byName.json().end(); ++it)
+            byKey.set(*keyWithPropertyName<T>(it.key()), Value(it.value()));
+        return byKey;
+    }
+    return byName;
 }
 
 // The keyValues of every object, in order.
@@ -110,6 +144,42 @@ std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithJSONData(std::stri
     if (!decoded)
         return std::nullopt;
     return objectArrayWithKeyValuesArray<T>(*decoded);
+}
+
+// The dictionary of a property-list file (XML or binary), then objectWithKeyValues;
+// nothing for no path, a missing file or a file that is not a property list.
+template <class T> std::shared_ptr<T> objectWithFile(const std::optional<std::filesystem::path>& path) {
+    if (!path)
+        return nullptr;
+    auto contents = PropertyList::readFile(*path);
+    return contents ? objectWithKeyValues<T>(*contents) : nullptr;
+}
+
+// The array of a property-list file, then objectArrayWithKeyValuesArray.
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>>
+objectArrayWithFile(const std::optional<std::filesystem::path>& path) {
+    if (!path)
+        return std::nullopt;
+    auto contents = PropertyList::readFile(*path);
+    if (!contents)
+        return std::nullopt;
+    return objectArrayWithKeyValuesArray<T>(*contents);
+}
+
+// objectWithFile with the application resource of that name (no type).
+template <class T> std::shared_ptr<T> objectWithFilename(std::optional<std::string_view> name) {
+    if (!name)
+        return nullptr;
+    return objectWithFile<T>(Bundle::main().pathForResource(*name, ""));
+}
+
+// objectArrayWithFile with the application resource of that name (no type).
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithFilename(std::optional<std::string_view> name) {
+    if (!name)
+        return std::nullopt;
+    return objectArrayWithFile<T>(Bundle::main().pathForResource(*name, ""));
 }
 
 } // namespace PWKeyValue

@@ -24,4 +24,21 @@ template <class T> std::vector<std::shared_ptr<T>> copy(const std::vector<std::s
     return copies;
 }
 
+// The mutable copy. A copy's containers are already its own and can be changed
+// freely, so it is the same deep copy; the zone of older code plays no part.
+template <class T> std::shared_ptr<T> mutableCopyZone(const std::shared_ptr<T>& object) {
+    return copy(object);
+}
+template <class T> std::shared_ptr<T> mutableCopyWithZone(const std::shared_ptr<T>& object) {
+    return mutableCopyZone(object);
+}
+template <class T>
+std::vector<std::shared_ptr<T>> mutableCopyZone(const std::vector<std::shared_ptr<T>>& objects) {
+    return copy(objects);
+}
+template <class T>
+std::vector<std::shared_ptr<T>> mutableCopyWithZone(const std::vector<std::shared_ptr<T>>& objects) {
+    return mutableCopyZone(objects);
+}
+
 } // namespace PaxCopy

@@ -1,5 +1,8 @@
 #include "Util/NSString+Orvel.h"
 
+#include "Platform/Core/NSUUID.h"
+#include "Platform/Services/UIPasteboard.h"
+
 #include <algorithm>
 
 namespace Orvel {
@@ -54,6 +57,23 @@ std::string separateWithString(std::string_view text, std::string_view separator
 
 std::string GBKEncoding() {
     return "GB18030";
+}
+
+std::optional<std::string> pasteboardTextOrNewUUID(std::string_view pasteboardName, bool makePersistent) {
+    auto pasteboard = UIPasteboard::pasteboardWithName(pasteboardName, true);
+    if (!pasteboard)
+        return std::nullopt;
+    if (auto text = pasteboard->string())
+        return text;
+    std::string uuid = NSUUID::UUIDString();
+    if (makePersistent)
+        pasteboard->setPersistent(true);
+    pasteboard->setString(uuid);
+    return uuid;
+}
+
+std::optional<std::string> UUID(std::string_view pasteboardName) {
+    return pasteboardTextOrNewUUID(pasteboardName, true);
 }
 
 } // namespace Orvel

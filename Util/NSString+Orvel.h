@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,11 @@ std::string separateWithString(std::string_view text, std::string_view separator
 // The name under which the character conversion library knows the Chinese national
 // encoding GB 18030 (a superset of GBK).
 std::string GBKEncoding();
+// The plain text on the application pasteboard of that name (created when missing);
+// when it holds none, a new upper-case UUID is stored on it, the pasteboard is made
+// persistent, and the UUID is returned. Nothing for an empty name.
+std::optional<std::string> UUID(std::string_view pasteboardName);
+// The same, making the pasteboard persistent only when asked.
+std::optional<std::string> pasteboardTextOrNewUUID(std::string_view pasteboardName, bool makePersistent);
 
 } // namespace Orvel

@@ -1,9 +1,12 @@
 #include "Util/PaxUtil.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/CIImage.h"
+#include "Platform/Graphics/QRCodeGenerator.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
@@ -13,7 +16,11 @@
 #include "Platform/UI/UIView.h"
 
 #include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -120,6 +127,112 @@ PaxUtil::compoundImageWithSize(CGSize size, const std::shared_ptr<UIImage>& main
     if (subImage)
         canvas.drawImage(*subImage, subRect);
     return canvas.makeImage();
+}
+
+std::shared_ptr<CIImage> PaxUtil::createQRForString(std::string_view text) {
+    return QRCodeGenerator::generate(text, QRCodeGenerator::CorrectionLevel::L);
+}
+
+std::shared_ptr<UIImage>
+PaxUtil::createNonInterpolatedUIImageFromCIImage(const std::shared_ptr<CIImage>& image, double scale) {
+    if (!image || image->width() <= 0 || image->height() <= 0 || !(scale > 0) || !std::isfinite(scale))
+        return nullptr;
+    // The filter image is rendered to a bitmap of its own extent first, then that bitmap
+    // is scaled onto the canvas with nearest-neighbour sampling.
+    BitmapContext rendered(CGSize{double(image->width()), double(image->height())});
+    if (!rendered.isValid())
+        return nullptr;
+    cairo_surface_t* surface = rendered.surface();
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image->height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
+        for (int x = 0; x < image->width(); ++x) {
+            uint32_t grey = image->greyAt(x, y);
+            row[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    auto bitmap = rendered.makeImage();
+
+    double side = std::floor(image->extent().size.width * scale);
+    BitmapContext canvas(CGSize{side, side}, 1.0);
+    if (!bitmap || !canvas.isValid())
+        return nullptr;
+    canvas.drawImage(*bitmap, CGRect{0, 0, side, side}, CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
+    return canvas.makeImage();
+}
+
+uint32_t PaxUtil::getAllBytesWithObject(const Value& object) {
+    return static_cast<uint32_t>(KeyedArchive::archive(object, "kSerializeGetAllBytes").size());
+}
+
+namespace {
+
+// The side table of associated values. An entry is keyed by the object's control
+// block, which outlives the object only while this weak reference does, so a new
+// object can never inherit a dead one's values; entries of dead objects are dropped
+// on every visit.
+struct AssociatedTable {
+    using Values = std::map<std::string, std::any, std::less<>>;
+    std::mutex mutex;
+    std::map<std::weak_ptr<const void>, Values, std::owner_less<>> entries;
+
+    // Takes out the values of objects that are gone. The caller destroys them after
+    // unlocking, since a value's destructor may come back here.
+    std::vector<Values> prune() {
+        std::vector<Values> dead;
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->first.expired()) {
+                dead.push_back(std::move(it->second));
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return dead;
+    }
+};
+
+AssociatedTable& associatedTable() {
+    static AssociatedTable table;
+    return table;
+}
+
+} // namespace
+
+void PaxUtil::addAssociated(std::shared_ptr<const void> target, std::string_view name, std::any value) {
+    if (!target)
+        return;
+    auto& table = associatedTable();
+    std::vector<AssociatedTable::Values> dead;
+    std::lock_guard lock(table.mutex);
+    dead = table.prune();
+    auto& values = table.entries[std::weak_ptr<const void>(target)];
+    values.try_emplace(std::string(name), std::move(value));
+}
+
+std::any PaxUtil::associatedValue(const std::shared_ptr<const void>& target, std::string_view name) {
+    if (!target)
+        return {};
+    auto& table = associatedTable();
+    std::vector<AssociatedTable::Values> dead;
+    std::lock_guard lock(table.mutex);
+    dead = table.prune();
+    auto entry = table.entries.find(std::weak_ptr<const void>(target));
+    if (entry == table.entries.end())
+        return {};
+    auto found = entry->second.find(name);
+    return found == entry->second.end() ? std::any() : found->second;
+}
+
+size_t PaxUtil::associatedObjectCount() {
+    auto& table = associatedTable();
+    std::vector<AssociatedTable::Values> dead;
+    std::lock_guard lock(table.mutex);
+    dead = table.prune();
+    return table.entries.size();
 }
 
 std::string PaxUtil::getAppstoreVersion() {

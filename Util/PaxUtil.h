@@ -7,12 +7,15 @@
 #include "Util/NumericCompare.h"
 #include "Util/PropertyTable.h"
 
+#include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 
+class CIImage;
 class UIImage;
 
 // PaxUtil gathers small class operations over texts, JSON, preferences and images. It
@@ -66,6 +69,15 @@ class PaxUtil {
     compoundImageWithSize(CGSize size, const std::shared_ptr<UIImage>& mainImage, CGRect mainRect,
                           const std::shared_ptr<UIImage>& subImage, CGRect subRect);
 
+    // The QR code of the text's UTF-8 bytes at correction level L, one pixel per module;
+    // nothing for an empty text or one too long for any code.
+    static std::shared_ptr<CIImage> createQRForString(std::string_view text);
+    // The filter image drawn without interpolation onto a square canvas of scale 1 whose
+    // side is the image's width times `scale`, so every module stays a sharp square.
+    // Nothing for no image or a scale that gives no pixel.
+    static std::shared_ptr<UIImage>
+    createNonInterpolatedUIImageFromCIImage(const std::shared_ptr<CIImage>& image, double scale);
+
     static std::string getAppstoreVersion();
     // Asks the platform to dial the number ("tel:<number>").
     static void callPhoneWithNumber(std::string_view number);
@@ -90,10 +102,45 @@ class PaxUtil {
     // properties, zero or false for scalars.
     template <class T> static void clearAllProperty(T& object);
 
+    // The size in bytes of the keyed archive that holds the value under the key
+    // "kSerializeGetAllBytes".
+    static uint32_t getAllBytesWithObject(const Value& object);
+
+    // Associated values: any value kept beside an object under a name, in a side table
+    // that drops an object's values at its next visit once the object itself is gone,
+    // and never hands them to a new object. A name that already holds a value keeps it.
+    // Thread-safe.
+    template <class T>
+    static void addAssociatedWithtarget(const std::shared_ptr<T>& target, std::string_view name,
+                                        std::any value) {
+        addAssociated(std::static_pointer_cast<const void>(std::shared_ptr<const T>(target)), name,
+                      std::move(value));
+    }
+    // The value kept under the name, or an empty any.
+    template <class T>
+    static std::any getAssociatedValueWithTarget(const std::shared_ptr<T>& target, std::string_view name) {
+        return associatedValue(std::static_pointer_cast<const void>(std::shared_ptr<const T>(target)), name);
+    }
+    // Objects that still have associated values (tests).
+    static size_t associatedObjectCount();
+
+    // Classes are complete once built, so no variable can be added to one: nothing is
+    // stored and nothing is logged, as the platform does for a finished class.
+    template <class T> static void addIvarWithtarget(const T&, std::string_view, const Value&) {}
+    // The data property whose variable is named exactly `name` (the property's name with
+    // a leading "_", "_phoneNo"), scalars as numbers; null when there is none.
+    template <class T> static Value getIvarValueWithTarget(const T& object, std::string_view name);
+    // The data property of that name ("phoneNo"); null when there is none.
+    template <class T> static Value getPropertyValueWithTarget(const T& object, std::string_view name);
+
     // Compares a current version with the latest one, which may carry a prefix such as
     // "ver": the prefix up to its first digit is dropped, then digit runs compare by
     // value. A latest version without any digit counts as the empty text.
     static ComparisonResult compareCurrentVersion(std::string_view current, std::string_view latest);
+
+  private:
+    static void addAssociated(std::shared_ptr<const void> target, std::string_view name, std::any value);
+    static std::any associatedValue(const std::shared_ptr<const void>& target, std::string_view name);
 };
 
 template <class T>
@@ -129,6 +176,21 @@ template <class T> Value PaxUtil::getPropertyNameList(const T& object) {
             property.member);
     }
     return names;
+}
+
+template <class T> Value PaxUtil::getPropertyValueWithTarget(const T& object, std::string_view name) {
+    for (const auto& property : object.propertyTable().properties()) {
+        if (property.name != name)
+            continue;
+        return std::visit([&](auto member) { return Value(object.*member); }, property.member);
+    }
+    return Value();
+}
+
+template <class T> Value PaxUtil::getIvarValueWithTarget(const T& object, std::string_view name) {
+    if (!name.starts_with('_'))
+        return Value();
+    return getPropertyValueWithTarget(object, name.substr(1));
 }
 
 template <class T> void PaxUtil::clearAllProperty(T& object) {

@@ -1,8 +1,11 @@
 #include "Util/UIDevice+Orvel.h"
 
+#include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Value.h"
+#include "Platform/Services/SystemSound.h"
+#include "Util/NSString+Orvel.h"
 
 #include <cstdio>
 #include <cstring>
@@ -124,6 +127,26 @@ std::string deviceType(std::string_view identifier) {
 
 std::string provider() {
     return "Apple";
+}
+
+bool isJailbroken() {
+    return Settings::shared().jailbroken();
+}
+
+void playVibrate() {
+    SystemSound::playSystemSound(SystemSound::Vibrate);
+}
+
+void playEffect(std::string_view name) {
+    auto path = Bundle::main().pathForResource(name, "");
+    if (!path)
+        return;
+    if (auto sound = SystemSound::createSystemSoundID(*path))
+        SystemSound::playSystemSound(*sound);
+}
+
+std::optional<std::string> getUUID(std::string_view pasteboardName) {
+    return pasteboardTextOrNewUUID(pasteboardName, false);
 }
 
 } // namespace Orvel

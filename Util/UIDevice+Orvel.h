@@ -30,5 +30,17 @@ bool iOS7();
 std::string deviceType();
 std::string deviceType(std::string_view identifier);
 std::string provider();
+// Whether the operating system is taken to be modified: the "jailbroken" setting,
+// off unless a settings file turns it on.
+bool isJailbroken();
+// Plays the vibration system sound.
+void playVibrate();
+// Plays the application resource of that name (no type) as a system sound; nothing
+// when there is no such resource. The registration is kept for the process's life.
+void playEffect(std::string_view name);
+// The text on the application pasteboard of that name (created when missing); when it
+// holds no text, a new upper-case UUID is put on it and returned. Nothing for an empty
+// name, which names no pasteboard.
+std::optional<std::string> getUUID(std::string_view pasteboardName);
 
 } // namespace Orvel

@@ -38,5 +38,7 @@ function(korvane_add_test_suite name dir)
         # Leaks inside system libraries that keep process-wide caches until exit.
         set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+    # A test that cannot run here (GTEST_SKIP, say without an X server) counts as skipped.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

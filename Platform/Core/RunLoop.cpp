@@ -196,6 +196,7 @@ void RunLoop::fire(const std::shared_ptr<Timer::State>& state) {
     }
     // NOTE: `state` is held by this frame, so the callback may destroy its own handle.
     auto callback = state->callback;
+    ++m_workCount;
     callback(state->handle);
 }
 
@@ -221,6 +222,7 @@ bool RunLoop::runOneTask() {
         task = std::move(m_tasks.front());
         m_tasks.pop_front();
     }
+    ++m_workCount;
     task();
     return true;
 }
@@ -245,6 +247,12 @@ void RunLoop::runOnce(double maxWait) {
     bool didWork = false;
     for (size_t n = pendingTaskCount(); n > 0 && runOneTask(); --n)
         didWork = true;
+
+    if (m_beforeWait && pendingTaskCount() == 0) {
+        // NOTE: A copy, so the observer may replace or remove itself.
+        auto observer = m_beforeWait;
+        observer();
+    }
 
     // Having done work, only look for what is ready, so the caller can check its condition.
     double wait = didWork || pendingTaskCount() > 0 ? 0.0 : std::max(0.0, maxWait);
@@ -290,6 +298,7 @@ void RunLoop::runOnce(double maxWait) {
             if (fds[i].revents & (POLLOUT | POLLERR))
                 readyEvents |= FdSource::Write;
             auto callback = source->callback;
+            ++m_workCount;
             callback(source->fd, readyEvents & (source->events | FdSource::Read));
         }
     }
@@ -333,6 +342,7 @@ void RunLoop::reset() {
     m_sources.clear();
     m_manualClock.reset();
     m_stopRequested = false;
+    m_beforeWait = nullptr;
     ++m_generation;
 }
 

@@ -67,7 +67,17 @@ class RunLoop {
     // order, each at its own time, and running the tasks they post.
     void advance(double seconds);
 
-    // Tests: forgets every task, timer and source, and returns to the steady clock.
+    // How many tasks, timer firings and source callbacks have run so far. A screen can
+    // only change through one of them, so a window that saw the same count at its last
+    // frame has nothing new to draw.
+    uint64_t workCount() const { return m_workCount; }
+    // Main thread only. Called each time the loop has run every queued task and is
+    // about to wait for timers and sources; the desktop window reads its events and
+    // draws here. What it posts runs before the loop waits. Empty removes it.
+    void setBeforeWaitObserver(std::function<void()> observer) { m_beforeWait = std::move(observer); }
+
+    // Tests: forgets every task, timer, source and observer, and returns to the steady
+    // clock.
     void reset();
     // Counts the resets, so an owner of sources can tell that its sources are gone.
     uint64_t generation() const { return m_generation; }
@@ -114,4 +124,6 @@ class RunLoop {
     std::unique_ptr<ManualClock> m_manualClock;
     bool m_stopRequested = false;
     uint64_t m_generation = 0;
+    uint64_t m_workCount = 0;
+    std::function<void()> m_beforeWait;
 };

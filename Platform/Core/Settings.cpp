@@ -50,9 +50,12 @@ constexpr Rule Rules[] = {
     {"wechatAppId", Kind::AlphaNumeric, 18},
     {"wechatMerchantId", Kind::Digits, 10},
     {"wechatUnifiedOrderURL", Kind::WebAddress},
+    {"alipayProviderURL", Kind::WebAddress},
+    {"wechatProviderURL", Kind::WebAddress},
     {"urlScheme", Kind::Scheme},
     {"deviceModel", Kind::Text},
     {"systemVersion", Kind::Text},
+    {"jailbroken", Kind::Boolean},
     {"screenWidth", Kind::PositiveNumber},
     {"screenHeight", Kind::PositiveNumber},
     {"screenScale", Kind::PositiveNumber},
@@ -361,6 +364,12 @@ std::string Settings::wechatMerchantId() const {
 std::string Settings::wechatUnifiedOrderURL() const {
     return text("wechatUnifiedOrderURL");
 }
+std::string Settings::alipayProviderURL() const {
+    return text("alipayProviderURL");
+}
+std::string Settings::wechatProviderURL() const {
+    return text("wechatProviderURL");
+}
 std::string Settings::urlScheme() const {
     return text("urlScheme");
 }
@@ -369,6 +378,9 @@ std::string Settings::deviceModel() const {
 }
 std::string Settings::systemVersion() const {
     return text("systemVersion");
+}
+bool Settings::jailbroken() const {
+    return value("jailbroken").boolValue();
 }
 double Settings::screenWidth() const {
     return number("screenWidth");

@@ -60,11 +60,17 @@ class Settings {
     std::string wechatAppId() const;
     std::string wechatMerchantId() const;
     std::string wechatUnifiedOrderURL() const;
+    // Where the two payment clients reach their provider: the address the Alipay client
+    // posts an order string to, and the one the WeChat client posts a pay request to.
+    std::string alipayProviderURL() const;
+    std::string wechatProviderURL() const;
     // The app's own URL scheme ("korvane").
     std::string urlScheme() const;
     // The hardware model identifier and system version the app reports to the server.
     std::string deviceModel() const;
     std::string systemVersion() const;
+    // Whether the device is taken to run a modified operating system.
+    bool jailbroken() const;
     // The main screen in points, and its scale (pixels per point).
     double screenWidth() const;
     double screenHeight() const;

@@ -101,6 +101,11 @@ bool UIApplication::openURL(const std::string& url) {
             break;
         }
     }
+    if (m_urlHandler) {
+        // NOTE: A copy, so the handler may replace itself while it runs.
+        auto handler = m_urlHandler;
+        handler(url);
+    }
     return true;
 }
 

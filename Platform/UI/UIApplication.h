@@ -102,6 +102,10 @@ class UIApplication : public UIResponder {
 
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
+    // What the desktop does with an opened URL after it has been recorded (a window
+    // installs one; headless, URLs are only recorded).
+    using URLHandler = std::function<void(const std::string& url)>;
+    void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
     // The numbers of the calls the app asked the platform to dial.
     const std::vector<std::string>& dialledNumbers() const { return m_dialledNumbers; }
@@ -158,6 +162,7 @@ class UIApplication : public UIResponder {
     std::vector<std::weak_ptr<UIWindow>> m_windows;
     std::weak_ptr<UIWindow> m_keyWindow;
     std::vector<std::string> m_openedURLs;
+    URLHandler m_urlHandler;
     std::vector<std::string> m_dialledNumbers;
     int m_badge = 0;
     UIStatusBarStyle m_statusBarStyle = UIStatusBarStyleDefault;

@@ -57,6 +57,7 @@ class AccountScreenTest : public ::testing::Test {
         home = std::make_unique<TestHome>();
         StandInOptions options;
         options.console = [](const std::string&) {};
+        options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
         Settings::shared().set("serverBaseURL", Value(server->baseURL()));
         Settings::shared().set("pushRelayURL", Value(server->baseURL()));

@@ -62,8 +62,8 @@ TEST_F(ModifyPasswordTest, ChangesThePasswordWithTheRightFieldsAndLeaves) {
     EXPECT_EQ(lastOverlayText(), "修改密码成功");
     auto sent = server->lastReceived("user/updatePassword");
     EXPECT_EQ(sent->field("phoneNo"), server->demoAccount().phoneNo);
-    EXPECT_EQ(sent->field("password"), old);
-    EXPECT_EQ(sent->field("newPassword"), "brand-new-1");
+    EXPECT_EQ(sent->field("password"), server->passwordMark(old));
+    EXPECT_EQ(sent->field("newPassword"), server->passwordMark("brand-new-1"));
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen leaves a moment later";
     driver.advance(OVBaseViewController::PopDelay + UIViewController::TransitionDuration);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);

@@ -51,6 +51,8 @@ class ApiServerTest : public ::testing::Test {
         home = std::make_unique<TestHome>();
         StandInOptions options;
         options.console = [](const std::string&) {};
+        // The tests check what the requests sent.
+        options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
         Settings::shared().set("serverBaseURL", Value(server->baseURL()));
         RequestOverlays::setPresenter({

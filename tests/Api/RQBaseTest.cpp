@@ -6,6 +6,7 @@
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/NetworkActivity.h"
+#include "Platform/Net/Reachability.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIWindow.h"
 #include "Util/HUDView.h"
@@ -158,6 +159,18 @@ TEST_F(RQBaseTest, TransportFailureShowsTheNetworkTextUnlessSilent) {
     quiet->silent = true;
     EXPECT_TRUE(start(quiet).completed);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RQBaseTest, NetworkCheckShowsTheNetworkTextOnlyWhenNothingIsReachable) {
+    Reachability::setSnapshotForTesting(Reachability::Snapshot{{{"lo", true, true, true}}, {}});
+    EXPECT_FALSE(RQBase::networkIsOK());
+    EXPECT_EQ(messages, (std::vector<std::string>{"网络不稳定，请稍候再试"}));
+
+    messages.clear();
+    Reachability::setSnapshotForTesting(Reachability::Snapshot{{{"eth0", true, false, true}}, {"eth0"}});
+    EXPECT_TRUE(RQBase::networkIsOK());
+    EXPECT_TRUE(messages.empty());
+    Reachability::setSnapshotForTesting(std::nullopt);
 }
 
 TEST_F(RQBaseTest, SessionExpiryLogsOutOnceAndCompletesNothing) {

@@ -72,7 +72,7 @@ TEST_F(RequestFieldsTest, LogInSendsItsSevenFieldsAndTheHeaderThenStoresTheUser)
     auto arrived = received("user/login");
     EXPECT_EQ(arrived.method, "POST");
     EXPECT_EQ(arrived.fields, (Fields{{"phoneNo", "13800138000"},
-                                      {"password", "korvane2015"},
+                                      {"password", server->passwordMark("korvane2015")},
                                       {"regId", ""},
                                       {"appType", "iOS"},
                                       {"appVersion", "8.1"},
@@ -138,7 +138,7 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     signUp->capctha = *sms;
     ASSERT_TRUE(start(signUp).completed);
     EXPECT_EQ(sent("user/register"), (Fields{{"phoneNo", "13700137000"},
-                                             {"password", "secret99"},
+                                             {"password", server->passwordMark("secret99")},
                                              {"capctha", *sms},
                                              {"regId", ""},
                                              {"appType", "iOS"},
@@ -153,8 +153,8 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     reset->capctha = "0000";
     ASSERT_TRUE(start(reset).completed);
     EXPECT_EQ(sent("user/forgetPassword"), (Fields{{"phoneNo", "13700137000"},
-                                                   {"password", "newsecret1"},
-                                                   {"newPassword", "newsecret1"},
+                                                   {"password", server->passwordMark("newsecret1")},
+                                                   {"newPassword", server->passwordMark("newsecret1")},
                                                    {"capctha", "0000"}}));
     EXPECT_FALSE(reset->isRequestSuccess);
 
@@ -164,8 +164,8 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     change->theNewPassword = "korvane2016";
     ASSERT_TRUE(start(change).completed);
     EXPECT_EQ(sent("user/updatePassword"), (Fields{{"phoneNo", "13800138000"},
-                                                   {"password", "korvane2015"},
-                                                   {"newPassword", "korvane2016"},
+                                                   {"password", server->passwordMark("korvane2015")},
+                                                   {"newPassword", server->passwordMark("korvane2016")},
                                                    {"token", "<token>"}}));
     EXPECT_TRUE(change->isRequestSuccess);
     EXPECT_EQ(messages.back(), "修改密码成功");

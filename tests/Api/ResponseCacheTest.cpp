@@ -1,10 +1,12 @@
 #include "Api/ResponseCache.h"
 
+#include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -56,6 +58,33 @@ TEST(ResponseCacheTest, WritesInTheBackgroundAndReplacesEarlierFiles) {
     EXPECT_FALSE(fs::exists(dir / "api/a/b17.plist.partial"));
     fs::remove_all(dir);
     RunLoop::main().reset();
+}
+
+TEST(ResponseCacheTest, FilesHoldAKeyedArchiveAndOldRawFilesStillRead) {
+    fs::path dir = fs::temp_directory_path() / ("korvane-cache-form-" + std::to_string(::getpid()));
+    auto bytesOf = [](const std::string& text) { return Value::Bytes(text.begin(), text.end()); };
+    auto put = [&](const char* name, const Value::Bytes& contents) {
+        fs::create_directories(dir);
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(contents.data()),
+                   static_cast<std::streamsize>(contents.size()));
+        return dir / name;
+    };
+    const Value::Bytes answer = bytesOf(R"({"code":0,"msg":"成功","data":{"list":[{"id":1}]}})");
+
+    fs::path archived = dir / "archived.plist";
+    ASSERT_TRUE(ResponseCache::write(archived, answer));
+    std::ifstream in(archived, std::ios::binary);
+    std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(onDisk.starts_with("bplist00"));
+    EXPECT_EQ(KeyedArchive::unarchive(onDisk), Value::bytes(answer)); // one data object at the root
+    EXPECT_EQ(ResponseCache::read(archived), answer);
+
+    EXPECT_EQ(ResponseCache::read(put("raw.plist", answer)), answer); // the older raw form
+    EXPECT_FALSE(ResponseCache::read(put("text.plist", KeyedArchive::archive(Value("not data")))));
+    EXPECT_FALSE(ResponseCache::read(put("broken.plist", bytesOf("bplist00 cut short"))));
+    EXPECT_FALSE(ResponseCache::read(dir / "missing.plist"));
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 // root stack, the statistics client, push events, foreground returns and the way out
 // of the logged-in state.
 #include "App/AppDelegate.h"
+#include "Account/AlipayHelper.h"
 #include "Account/LoginVC.h"
+#include "Account/WXPayHelper.h"
 #include "Api/User.h"
 #include "App/UMAnalyticsHelper.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Services/AlipayClient.h"
 #include "Platform/Services/StatisticsClient.h"
+#include "Platform/Services/WechatClient.h"
+#include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
@@ -79,14 +84,38 @@ TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadgeOnEachCallback) {
     EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(AppDelegateTest, OpenedURLsAreAccepted) {
+TEST_F(AppDelegateTest, OpenedURLsGoToThePaymentClientsAndTheWeChatVerdictIsTheAnswer) {
+    WXPayHelper::resetSharedInstance();
+    AlipayHelper::resetSharedInstance();
+    WechatClient::reset();
+    AlipayClient::reset();
     std::vector<bool> answers;
-    for (const char* url :
-         {"korvane://safepay/?resultStatus=9000", "korvane://platformapi/x", "korvane://pay/"})
+    auto deliver = [&](const std::string& url) {
         UIApplication::sharedApplication()->deliverOpenURL(url, "com.example.wallet", Value(),
                                                            [&](bool answer) { answers.push_back(answer); });
-    driver.runPending();
-    EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
+        driver.runPending();
+    };
+    // An Alipay result shows its memo; the WeChat client, asked next, does not know it.
+    deliver(
+        "korvane://safepay/?resultStatus=6001&memo=%E7%94%A8%E6%88%B7%E4%B8%AD%E9%80%94%E5%8F%96%E6%B6%88");
+    auto alert = std::dynamic_pointer_cast<UIAlertView>(driver.topAlert());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "充值结果");
+    EXPECT_EQ(alert->message(), "用户中途取消");
+    driver.pressAlertButton("确定");
+    // A WeChat return under the application id is the WeChat client's.
+    deliver(Settings::shared().wechatAppId() + "://pay/?returnKey=&ret=-2");
+    alert = std::dynamic_pointer_cast<UIAlertView>(driver.topAlert());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "支付失败！");
+    driver.pressAlertButton("确定");
+    deliver("korvane://pay/");
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(driver.shownAlerts().empty());
+    WXPayHelper::resetSharedInstance();
+    AlipayHelper::resetSharedInstance();
+    WechatClient::reset();
+    AlipayClient::reset();
 }
 
 TEST_F(AppDelegateTest, LogOutFromThreeScreensDeepReturnsToTheLogInScreenInOneAnimatedStep) {

@@ -45,7 +45,7 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
     auto sent = server->lastReceived("user/login");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("phoneNo"), demo.phoneNo);
-    EXPECT_EQ(sent->field("password"), demo.password);
+    EXPECT_EQ(sent->field("password"), server->passwordMark(demo.password));
     // The push client registered at start-up; its id went with the log-in.
     ASSERT_FALSE(PushClient::shared().registrationID().empty());
     EXPECT_EQ(sent->field("regId"), PushClient::shared().registrationID());

@@ -68,12 +68,12 @@ TEST_F(RegisterTest, RegisteringWithTheTextedCodeLandsOnTheHomeScreen) {
     auto registered = server->lastReceived("user/register");
     ASSERT_TRUE(registered);
     EXPECT_EQ(registered->field("phoneNo"), phone);
-    EXPECT_EQ(registered->field("password"), "secret1");
+    EXPECT_EQ(registered->field("password"), server->passwordMark("secret1"));
     EXPECT_EQ(registered->field("capctha"), *code);
     auto login = server->lastReceived("user/login");
     ASSERT_TRUE(login) << "the log-in screen logged in with the handed-back credentials";
     EXPECT_EQ(login->field("phoneNo"), phone);
-    EXPECT_EQ(login->field("password"), "secret1");
+    EXPECT_EQ(login->field("password"), server->passwordMark("secret1"));
     EXPECT_EQ(driver.navigationStackClassNames(), (std::vector<std::string>{"LoginVC", "HomePageVC"}));
     EXPECT_EQ(User::currentUser()->phoneNo.str(), phone);
 }
@@ -96,9 +96,9 @@ TEST_F(RegisterTest, AForgottenPasswordIsResetWithAFreshCode) {
     ASSERT_TRUE(waitForTop("HomePageVC"));
     auto reset = server->lastReceived("user/forgetPassword");
     ASSERT_TRUE(reset);
-    EXPECT_EQ(reset->field("password"), "newsecret");
+    EXPECT_EQ(reset->field("password"), server->passwordMark("newsecret"));
     EXPECT_EQ(reset->field("capctha"), *code);
-    EXPECT_EQ(server->lastReceived("user/login")->field("password"), "newsecret");
+    EXPECT_EQ(server->lastReceived("user/login")->field("password"), server->passwordMark("newsecret"));
 }
 
 TEST_F(RegisterTest, TheFormRefusesBadInputWithTheExactTextsAndSendsNothing) {

@@ -5,22 +5,24 @@ using namespace standin_test;
 class StandInControlTest : public ServerTest {
   protected:
     Answer control(const std::string& path, const StandInJson& body) {
-        return toAnswer(client->Post(("/control/" + path).c_str(), body.dump(), "application/json"));
+        return toAnswer(client->Post(("/control/" + path).c_str(), secret(), body.dump(), "application/json"));
     }
+    Answer controlGet(const std::string& target) { return toAnswer(client->Get(target.c_str(), secret())); }
+    httplib::Headers secret() const { return {{StandInServer::kControlSecretHeader, server->controlSecret()}}; }
 };
 
 TEST_F(StandInControlTest, EveryControlOperationIsReachableOverHttp) {
     get("/api/capctha/getCapctha?&phoneNo=13755555555&type=1");
-    Answer sms = get("/control/sms?phoneNo=13755555555");
+    Answer sms = controlGet("/control/sms?phoneNo=13755555555");
     EXPECT_EQ(sms.json["code"], *server->lastSmsCode("13755555555"));
-    EXPECT_EQ(get("/control/sms?phoneNo=13000000000").status, 404);
+    EXPECT_EQ(controlGet("/control/sms?phoneNo=13000000000").status, 404);
 
-    Answer received = get("/control/received?path=/api/capctha/getCapctha");
+    Answer received = controlGet("/control/received?path=/api/capctha/getCapctha");
     ASSERT_EQ(received.json.size(), 1u);
     EXPECT_EQ(received.json[0]["fields"]["phoneNo"], "13755555555");
     EXPECT_EQ(received.json[0]["method"], "GET");
     EXPECT_EQ(control("received/clear", StandInJson::object()).status, 200);
-    EXPECT_TRUE(get("/control/received?path=/api/capctha/getCapctha").json.empty());
+    EXPECT_TRUE(controlGet("/control/received?path=/api/capctha/getCapctha").json.empty());
 
     EXPECT_EQ(control("fault", {{"path", "/api/version/checkNew"}, {"kind", "html500"}}).status, 200);
     EXPECT_EQ(post("version/checkNew", {}).status, 500);
@@ -43,7 +45,7 @@ TEST_F(StandInControlTest, MalformedControlCallsAreRefused) {
     EXPECT_EQ(control("orders/advance", {{"orderNo", "x"}, {"outcome", "maybe"}}).status, 400);
     EXPECT_EQ(control("clock/advance", {{"seconds", "soon"}}).status, 400);
     EXPECT_EQ(control("push", {{"payload", {}}}).status, 400);
-    EXPECT_EQ(toAnswer(client->Post("/control/fault", "not json", "application/json")).status, 400);
+    EXPECT_EQ(toAnswer(client->Post("/control/fault", secret(), "not json", "application/json")).status, 400);
 }
 
 TEST_F(StandInControlTest, ReceivedMultipartPartsShowTheirHeaderLines) {
@@ -56,7 +58,7 @@ TEST_F(StandInControlTest, ReceivedMultipartPartsShowTheirHeaderLines) {
         "Content-Type:image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n\xFF\xD8xyz\r\n--" +
         boundary + "--";
     client->Post("/api/maintenance/createOrder", body, ("multipart/form-data; boundary=" + boundary).c_str());
-    Answer received = get("/control/received?path=maintenance/createOrder");
+    Answer received = controlGet("/control/received?path=maintenance/createOrder");
     ASSERT_EQ(received.json.size(), 1u);
     const StandInJson& image = received.json[0]["parts"][1];
     EXPECT_EQ(image["filename"], "image.jpg");

@@ -81,8 +81,7 @@ TEST_F(StandInMaintenanceTest, CreateOrderTakesTheMultipartBodyAndKeepsThePhoto)
     EXPECT_EQ(request->header("Content-Type"), "multipart/form-data; boundary=" + kBoundary);
     EXPECT_EQ(request->body.substr(request->body.size() - kBoundary.size() - 4), "--" + kBoundary + "--");
 
-    Answer kept = get("/static/upload/" + orderNo + ".jpg");
-    EXPECT_EQ(kept.body, photo.body);
+    EXPECT_EQ(server->application().uploadedPhoto(orderNo), photo.body);
     StandInJson row = orderRow(orderNo);
     EXPECT_EQ(row["status"], 0);
     EXPECT_EQ(row["brandName"], "一汽奥迪");

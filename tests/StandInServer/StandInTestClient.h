@@ -56,6 +56,8 @@ class ServerTest : public ::testing::Test {
     void start(StandInOptions options) {
         server.reset();
         options.console = [this](const std::string& line) { console.push_back(line); };
+        // These tests inspect what arrived.
+        options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
         client->set_connection_timeout(5);

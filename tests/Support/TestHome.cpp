@@ -65,3 +65,18 @@ std::optional<Error> TestHome::useSettingsOverlay(const Value& overlay) {
     Settings::shared().reset();
     return Settings::shared().loadError();
 }
+
+fs::path TestHome::useResourceFolder(const fs::path& relative) {
+    fs::path folder = m_root / relative;
+    fs::create_directories(folder);
+    const char* name = "KORVANE_RESOURCES";
+    bool saved = false;
+    for (const auto& entry : m_savedEnvironment)
+        saved = saved || entry.first == name;
+    if (!saved) {
+        const char* value = std::getenv(name);
+        m_savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv(name, folder.c_str(), 1);
+    return folder;
+}

@@ -29,6 +29,9 @@ class TestHome {
     // Writes `overlay` as a settings file, names it in KORVANE_SETTINGS for as long as
     // the home lives and reloads the settings; answers the load error, if any.
     std::optional<Error> useSettingsOverlay(const Value& overlay);
+    // Makes the folder `relative` under the root the app's resource folder
+    // (KORVANE_RESOURCES) for as long as the home lives; answers its path.
+    std::filesystem::path useResourceFolder(const std::filesystem::path& relative);
 
   private:
     std::filesystem::path m_root;

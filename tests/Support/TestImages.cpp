@@ -100,4 +100,31 @@ Value::Bytes gif(int width, int height, const std::vector<uint32_t>& palette,
     return out;
 }
 
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int width = cairo_image_surface_get_width(a);
+    int height = cairo_image_surface_get_height(a);
+    if (width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b))
+        return -1;
+    long differing = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* rowA = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(a) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(a));
+        auto* rowB = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(b) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x)
+            differing += (rowA[x] & 0xffffff) != (rowB[x] & 0xffffff);
+    }
+    return differing;
+}
+
+std::shared_ptr<cairo_surface_t> readPNG(const std::string& path) {
+    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create_from_png(path.c_str()),
+                                             cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return surface;
+}
+
 } // namespace TestImages

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Small images made in memory for tests: a bitmap from a function of the pixel
@@ -21,6 +24,12 @@ std::shared_ptr<UIImage> solid(int width, int height, uint32_t pixel, double sca
 
 // A colourful, noisy picture that JPEG cannot squeeze much at high quality.
 std::shared_ptr<UIImage> noise(int width, int height);
+
+// The pixels whose colour differs between two cairo image surfaces of the same size
+// (alpha left aside: a screenshot of a window has none); -1 when the sizes differ.
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b);
+// A PNG file as a cairo image surface, null when it cannot be read.
+std::shared_ptr<cairo_surface_t> readPNG(const std::string& path);
 
 // One 8-bit channel of a 0xAARRGGBB word: shift 24 for alpha, 16, 8, 0 for colour.
 int channel(uint32_t pixel, int shift);

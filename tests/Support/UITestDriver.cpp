@@ -15,6 +15,7 @@
 #include "Platform/UI/UITextEffectsWindow.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UITextView.h"
+#include "Platform/UI/UIViewLookup.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
 
@@ -24,20 +25,6 @@
 #include <sstream>
 
 namespace {
-
-bool isShown(const UIView& view) {
-    return !view.isHidden() && view.alpha() > 0.01;
-}
-
-void collect(const std::shared_ptr<UIView>& view, const std::function<bool(const UIView&)>& match,
-             std::vector<std::shared_ptr<UIView>>& found) {
-    if (!isShown(*view))
-        return;
-    if (match(*view))
-        found.push_back(view);
-    for (auto& child : view->subviews())
-        collect(child, match, found);
-}
 
 void describeView(const UIView& view, int depth, std::ostringstream& out) {
     CGRect f = view.frame();
@@ -96,26 +83,18 @@ std::shared_ptr<UIWindow> UITestDriver::keyWindow() const {
 }
 
 std::vector<std::shared_ptr<UIWindow>> UITestDriver::windowsFrontToBack() const {
-    auto application = UIApplication::sharedApplication();
-    application->layoutWindows();
-    auto windows = application->windows();
-    std::reverse(windows.begin(), windows.end());
-    return windows;
+    return UIViewLookup::windowsFrontToBack();
 }
 
 // Finding
 
 std::vector<std::shared_ptr<UIView>>
 UITestDriver::findViews(const std::function<bool(const UIView&)>& match) const {
-    std::vector<std::shared_ptr<UIView>> found;
-    for (auto& window : windowsFrontToBack())
-        collect(window, match, found);
-    return found;
+    return UIViewLookup::findViews(match);
 }
 
 std::shared_ptr<UIView> UITestDriver::viewWithOutlet(const std::string& name) const {
-    auto found = findViews([&](const UIView& view) { return view.outletName() == name; });
-    return found.empty() ? nullptr : found.front();
+    return UIViewLookup::viewWithOutlet(name);
 }
 
 std::shared_ptr<UIView> UITestDriver::viewWithTag(int tag) const {
@@ -124,38 +103,11 @@ std::shared_ptr<UIView> UITestDriver::viewWithTag(int tag) const {
 }
 
 std::string UITestDriver::textOf(const UIView& view) {
-    if (auto label = dynamic_cast<const UILabel*>(&view))
-        return label->text();
-    if (auto button = dynamic_cast<const UIButton*>(&view)) {
-        if (auto attributed = button->currentAttributedTitle())
-            return attributed->string();
-        return button->currentTitle().value_or("");
-    }
-    if (auto field = dynamic_cast<const UITextField*>(&view))
-        return field->text().empty() ? field->placeholder() : field->text();
-    if (auto textView = dynamic_cast<const UITextView*>(&view))
-        return textView->text();
-    for (auto& layer : view.layer().sublayers())
-        if (auto textLayer = dynamic_cast<const CATextLayer*>(layer.get()))
-            return textLayer->string;
-    return {};
+    return UIViewLookup::textOf(view);
 }
 
 std::shared_ptr<UIView> UITestDriver::viewWithText(const std::string& text) const {
-    auto found = findViews([&](const UIView& view) {
-        if (textOf(view) == text)
-            return true;
-        for (auto& layer : view.layer().sublayers())
-            if (auto textLayer = dynamic_cast<const CATextLayer*>(layer.get());
-                textLayer && textLayer->string == text)
-                return true;
-        return false;
-    });
-    // A button's own title label also matches; prefer the button.
-    for (auto& view : found)
-        if (dynamic_cast<UIButton*>(view.get()))
-            return view;
-    return found.empty() ? nullptr : found.front();
+    return UIViewLookup::viewWithText(text);
 }
 
 std::vector<std::shared_ptr<UIView>> UITestDriver::viewsWithClassName(const std::string& className) const {
@@ -335,11 +287,9 @@ bool UITestDriver::pressAlertButton(int index) {
         return false;
     alert->layoutIfNeeded();
     std::shared_ptr<UIView> button;
-    std::vector<std::shared_ptr<UIView>> found;
-    collect(
-        alert,
-        [&](const UIView& view) { return dynamic_cast<const UIButton*>(&view) && view.tag() == index; },
-        found);
+    auto found = UIViewLookup::findViews(alert, [&](const UIView& view) {
+        return dynamic_cast<const UIButton*>(&view) && view.tag() == index;
+    });
     if (!found.empty())
         tap(found.front());
     else
@@ -395,26 +345,7 @@ std::shared_ptr<UIViewController> UITestDriver::presentedViewController() const 
 }
 
 std::vector<std::shared_ptr<UIView>> UITestDriver::overlays() const {
-    std::vector<std::shared_ptr<UIView>> result;
-    for (auto& window : windowsFrontToBack()) {
-        if (std::dynamic_pointer_cast<UITextEffectsWindow>(window))
-            continue;
-        std::vector<const UIView*> screens;
-        if (auto root = window->rootViewController()) {
-            screens.push_back(root->viewIfLoaded().get());
-            for (auto controller = root->presentedViewController(); controller;
-                 controller = controller->presentedViewController())
-                screens.push_back(controller->viewIfLoaded().get());
-        }
-        for (auto& view : window->subviews()) {
-            if (!isShown(*view) || std::dynamic_pointer_cast<UIAlertBase>(view))
-                continue;
-            if (std::find(screens.begin(), screens.end(), view.get()) != screens.end())
-                continue;
-            result.push_back(view);
-        }
-    }
-    return result;
+    return UIViewLookup::overlays();
 }
 
 // Time

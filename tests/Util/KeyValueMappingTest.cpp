@@ -4,10 +4,12 @@
 #include "Util/NSObject+PWKeyValue.h"
 #include "Util/NSString+Orvel.h"
 #include "Util/PaxUtil.h"
+#include "tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -335,6 +337,80 @@ TEST(UnicodeTest, EscapesBecomeCharacters) {
     // The description escapes control characters; a backslash in the data stays text.
     Value d = json(R"({"k":"\u0001","车":"\\u8f66"})");
     EXPECT_EQ(Unicode::my_description(d), "{\"k\":\"\x01\",\"车\":\"\\\\u8f66\"}");
+}
+
+// A class that renames two of its keys; no class of the app does.
+struct RenamedCar {
+    Value Id;
+    Value plate;
+    int32_t seats = 0;
+    static const PropertyTable<RenamedCar>& propertyTable() {
+        static const PropertyTable<RenamedCar> table{
+            {"Id", &RenamedCar::Id}, {"plate", &RenamedCar::plate}, {"seats", &RenamedCar::seats}};
+        return table;
+    }
+    static const std::map<std::string, std::string>& keyRenamingTable() {
+        static const std::map<std::string, std::string> table{{"Id", "id"}, {"plate", "licence_plate"}};
+        return table;
+    }
+};
+
+TEST(KeyRenamingTest, KeysFollowTheClassesOwnTable) {
+    EXPECT_EQ(PWKeyValue::keyWithPropertyName<RenamedCar>("plate"), "licence_plate");
+    EXPECT_EQ(PWKeyValue::keyWithPropertyName<RenamedCar>("seats"), "seats");
+    EXPECT_EQ(PWKeyValue::keyWithPropertyName<RenamedCar>(std::nullopt), std::nullopt);
+    EXPECT_EQ(PWKeyValue::keyWithPropertyName<Account>("phoneNo"), "phoneNo"); // no table at all
+
+    RenamedCar car;
+    car.Id = 7;
+    car.plate = "京A12345";
+    car.seats = 5;
+    EXPECT_EQ(PWKeyValue::keyValues(car), json(R"({"id":7,"licence_plate":"京A12345","seats":5})"));
+}
+
+const char* AccountPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>id</key><integer>17</integer><key>phoneNo</key><string>13800138000</string>
+<key>remainMoney</key><string>12.5</string></dict></plist>)";
+const char* AccountsPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><array><dict><key>id</key><integer>1</integer></dict><integer>5</integer>
+<dict><key>id</key><integer>2</integer></dict></array></plist>)";
+
+TEST(PropertyListMappingTest, FilesAndResourcesBecomeObjects) {
+    TestHome home;
+    auto one = home.writeFile("Resources/account", AccountPlist);
+    auto many = home.writeFile("Resources/accounts", AccountsPlist);
+    auto notAList = home.writeFile("Resources/account.json", R"({"id":17})");
+
+    auto account = PWKeyValue::objectWithFile<Account>(one);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->Id, Value(17));
+    EXPECT_EQ(account->phoneNo, Value("13800138000"));
+    EXPECT_FLOAT_EQ(account->remainMoney, 12.5f);
+    auto accounts = PWKeyValue::objectArrayWithFile<Account>(many);
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->size(), 2u);
+    EXPECT_EQ((*accounts)[1]->Id, Value(2));
+
+    // The wrong kind of list, a file that is no list, a missing path, no path.
+    EXPECT_FALSE(PWKeyValue::objectWithFile<Account>(many));
+    EXPECT_FALSE(PWKeyValue::objectArrayWithFile<Account>(one));
+    EXPECT_FALSE(PWKeyValue::objectWithFile<Account>(notAList));
+    EXPECT_FALSE(PWKeyValue::objectWithFile<Account>(home.root() / "missing"));
+    EXPECT_FALSE(PWKeyValue::objectWithFile<Account>(std::nullopt));
+    EXPECT_FALSE(PWKeyValue::objectArrayWithFile<Account>(std::nullopt));
+
+    // Resources by name, no type.
+    home.useResourceFolder("Resources");
+    auto named = PWKeyValue::objectWithFilename<Account>("account");
+    auto namedMany = PWKeyValue::objectArrayWithFilename<Account>("accounts");
+    auto unnamed = PWKeyValue::objectWithFilename<Account>(std::nullopt);
+    auto missing = PWKeyValue::objectArrayWithFilename<Account>("nothing");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Id, Value(17));
+    ASSERT_TRUE(namedMany);
+    EXPECT_EQ(namedMany->size(), 2u);
+    EXPECT_FALSE(unnamed);
+    EXPECT_FALSE(missing);
 }
 
 } // namespace

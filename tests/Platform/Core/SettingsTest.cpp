@@ -43,6 +43,8 @@ TEST_F(SettingsTest, ABadValueInTheOverlayNamesTheFileAndTheKey) {
         {"serverBaseURL", Value("ftp://127.0.0.1")},
         {"serverBaseURL", Value("http://")},
         {"operatorHomePage", Value("javascript:alert(1)")},
+        {"alipayProviderURL", Value("file:///etc/passwd")},
+        {"wechatProviderURL", Value("https://")},
         {"statisticsAppKey", Value("5A0C3E7B9D1F24680ACE1357")},
         {"alipayPartnerId", Value("12345")},
         {"wechatMerchantId", Value(1000000000)},

@@ -26,6 +26,7 @@ class PushClientTest : public ::testing::Test {
         home = std::make_unique<TestHome>();
         StandInOptions options;
         options.console = [](const std::string&) {};
+        options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
         Settings::shared().set("pushRelayURL", Value(server->baseURL()));
         PushClient::reset();

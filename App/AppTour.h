@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/Window/DesktopInput.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIView;
+class UIViewController;
+
+// AppTour drives the running app through its main road by itself, without a display:
+// each step acts as a person would (taps and typing go through the same input paths
+// as the desktop window's mouse and keys), waits for the screen it leads to, lets the
+// app settle, and writes a picture of the whole screen as "NN-name.png". A step that
+// fails is reported with its reason and the tour goes on, so one broken screen does not
+// hide the others. Main thread only; the app must have been launched.
+class AppTour {
+  public:
+    using Action = std::function<bool(AppTour&)>;
+    struct Step {
+        std::string name;
+        Action action;
+    };
+
+    // The main road, in order (AppTourSteps.cpp). Adding a step is one line there.
+    static std::vector<Step> mainRoad();
+
+    explicit AppTour(std::filesystem::path directory);
+    // Runs the steps, or those before `stopRequested` answers true; answers how many
+    // failed (a tour stopped early counts the steps left out as failed).
+    int run(const std::vector<Step>& steps, const std::function<bool()>& stopRequested = {});
+
+    // What steps use. Each answers false (with a reason for the report) when the app did
+    // not do what a person would expect in time.
+    bool waitFor(const std::function<bool()>& condition, const std::string& what, double timeout = 10);
+    // The top screen of the app's navigation stack (or a screen presented over it) is
+    // of this class and has appeared.
+    bool waitForScreen(const std::string& className, double timeout = 10);
+    bool waitForText(const std::string& text, double timeout = 10);
+    bool waitForOutlet(const std::string& name, double timeout = 10);
+    // Loading and message overlays have gone (a message goes by itself after a while).
+    bool waitForOverlaysToGo(double timeout = 10);
+    bool tap(const std::shared_ptr<UIView>& view);
+    bool tapText(const std::string& text);
+    bool tapOutlet(const std::string& name);
+    // Taps the outlet's text input and types the text into it.
+    bool type(const std::string& outlet, const std::string& text);
+    bool pressAlertButton(const std::string& title);
+    // The navigation bar's back button (the Escape key of the window).
+    bool back();
+    // Back, then waits for the screen it returns to.
+    bool backTo(const std::string& className);
+    std::shared_ptr<UIViewController> topScreen() const;
+    bool fail(const std::string& why);
+
+  private:
+    void settle();
+    bool writePicture(const std::filesystem::path& path);
+
+    std::filesystem::path m_directory;
+    DesktopInput m_input;
+    std::string m_failure;
+};

@@ -1,0 +1,259 @@
+#include "Platform/Window/DesktopWindow.h"
+
+#include "Platform/Core/FdSource.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Timer.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIViewRenderer.h"
+#include "Platform/Window/DisplayConnection.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// How often events are read when the display connection cannot be watched, and, after
+// a key, while an input method may still send its text over its own connection.
+constexpr double PollInterval = 1.0 / 30;
+constexpr int InputMethodPollTicks = 10;
+
+CGPoint pointOf(int x, int y, double scale) {
+    return CGPointMake(x / scale, y / scale);
+}
+
+} // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
+    std::unique_ptr<DesktopWindow> window(new DesktopWindow());
+    if (!window->create(options, error))
+        return nullptr;
+    return window;
+}
+
+bool DesktopWindow::create(const Options& options, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error)
+            *error = what + ": " + SDL_GetError();
+        return false;
+    };
+    // The picture is drawn by cairo already; SDL only copies it to the window, so no GL
+    // driver (and none of its threads, which race with the exit) is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("no display");
+
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    m_scale = options.scale > 0 ? options.scale : UIScreen::mainScreen()->scale();
+    SDL_Rect usable;
+    if (options.scale <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (m_scale > 0.5 &&
+               (screen.size.width * m_scale > usable.w || screen.size.height * m_scale > usable.h))
+            m_scale -= 0.5;
+    }
+    m_width = std::max(1, static_cast<int>(std::ceil(screen.size.width * m_scale)));
+    m_height = std::max(1, static_cast<int>(std::ceil(screen.size.height * m_scale)));
+
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_width, m_height, SDL_WINDOW_SHOWN);
+    if (!m_window)
+        return fail("cannot open a window");
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer)
+        return fail("cannot draw in the window");
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m_width,
+                                  m_height);
+    if (!m_texture)
+        return fail("cannot make the window's picture");
+    SDL_StartTextInput();
+
+    int fd = displayConnectionFd(m_window);
+    if (fd >= 0) {
+        m_displaySource = FdSource::watch(fd, FdSource::Read, [this](int, unsigned) { pumpEvents(); });
+    } else {
+        Log::info("window: the display connection cannot be watched; reading its events " +
+                  std::to_string(static_cast<int>(1 / PollInterval)) + " times a second");
+        m_pollTimer = Timer::scheduled(PollInterval, true, [this] {
+            uint64_t before = RunLoop::main().workCount();
+            // Only this timer ran since the last frame and it found nothing: no frame.
+            if (!pumpEvents() && m_seenWork == before - 1)
+                m_seenWork = before;
+        });
+    }
+    RunLoop::main().setBeforeWaitObserver([this] { beforeWait(); });
+    return true;
+}
+
+DesktopWindow::~DesktopWindow() {
+    RunLoop::main().setBeforeWaitObserver(nullptr);
+    m_displaySource.reset();
+    m_pollTimer.reset();
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(m_window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DesktopWindow::beforeWait() {
+    // Drawing talks to the display, which may bring events along that the connection
+    // then no longer signals; so read again after each frame, a few rounds at most.
+    for (int round = 0; round < 3; ++round) {
+        pumpEvents();
+        if (RunLoop::main().workCount() == m_seenWork && !m_eventsSinceFrame)
+            return;
+        drawIfNeeded();
+    }
+    // Still something new: come round once more instead of waiting.
+    RunLoop::main().post([] {});
+}
+
+bool DesktopWindow::pumpEvents() {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // SDL marks the end of each read with an event of its own; it is not news.
+        if (event.type == SDL_POLLSENTINEL)
+            continue;
+        any = true;
+        handle(event);
+    }
+    if (any)
+        m_eventsSinceFrame = true;
+    return any;
+}
+
+void DesktopWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        close();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            close();
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            present();
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            m_input.mouseDown(pointOf(event.button.x, event.button.y, m_scale), event.button.clicks);
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_input.isTouching())
+            m_input.mouseMoved(pointOf(event.motion.x, event.motion.y, m_scale));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            m_input.mouseUp(pointOf(event.button.x, event.button.y, m_scale));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        m_input.wheel(pointOf(x, y, m_scale), sign * event.wheel.preciseX, sign * event.wheel.preciseY);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        m_input.text(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            m_input.key(DesktopInput::Key::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            m_input.key(DesktopInput::Key::Return);
+            break;
+        case SDLK_TAB:
+            m_input.key(DesktopInput::Key::Tab);
+            break;
+        case SDLK_ESCAPE:
+            m_input.key(DesktopInput::Key::Escape);
+            break;
+        default:
+            break;
+        }
+        keepPumpingForInputMethod();
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopWindow::close() {
+    // Closing the last window brings both a close and a quit event; the app ends once.
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_closeHandler)
+        m_closeHandler();
+    else
+        RunLoop::main().stop();
+}
+
+void DesktopWindow::keepPumpingForInputMethod() {
+    // An input method answers a key over its own connection, which the loop does not
+    // watch; read events for a moment after each key so its text arrives at once.
+    m_pollTicks = InputMethodPollTicks;
+    if (m_pollTimer)
+        return;
+    m_pollTimer = Timer::scheduled(PollInterval, true, [this] {
+        uint64_t before = RunLoop::main().workCount();
+        if (!pumpEvents() && m_seenWork == before - 1)
+            m_seenWork = before;
+        if (--m_pollTicks <= 0 && m_displaySource) {
+            // NOTE: Destroying the timer inside its own callback is allowed.
+            m_pollTimer.reset();
+        }
+    });
+}
+
+void DesktopWindow::drawIfNeeded() {
+    uint64_t work = RunLoop::main().workCount();
+    if (work == m_seenWork && !m_eventsSinceFrame)
+        return;
+    m_seenWork = work;
+    m_eventsSinceFrame = false;
+    draw();
+}
+
+void DesktopWindow::draw() {
+    ++m_framesDrawn;
+    auto surface = UIViewRenderer::renderScreen(m_scale);
+    cairo_surface_flush(surface.get());
+    int width = cairo_image_surface_get_width(surface.get());
+    int height = cairo_image_surface_get_height(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
+    const uint8_t* data = cairo_image_surface_get_data(surface.get());
+    if (width != m_width || height != m_height || !data)
+        return;
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> frame(rowBytes * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(frame.data() + rowBytes * static_cast<size_t>(row),
+                    data + static_cast<size_t>(stride) * static_cast<size_t>(row), rowBytes);
+    if (frame == m_lastFrame)
+        return;
+    m_lastFrame = std::move(frame);
+    ++m_framesShown;
+    SDL_UpdateTexture(m_texture, nullptr, m_lastFrame.data(), static_cast<int>(rowBytes));
+    present();
+}
+
+void DesktopWindow::present() {
+    if (m_lastFrame.empty())
+        return;
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+}

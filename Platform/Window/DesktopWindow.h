@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Platform/Window/DesktopInput.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FdSource;
+class Timer;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+// DesktopWindow shows the app's screen in one desktop window (SDL2): every shown
+// toolkit window, drawn by UIViewRenderer at the window's scale into a cairo surface
+// that is uploaded to a streaming texture. Mouse and keyboard reach the screens through
+// DesktopInput; typed text comes from SDL's text input, so an input method works.
+//
+// There is no loop of its own: the window watches the display connection as a source
+// of the main run loop and, each time the loop is about to wait, reads the desktop's
+// events and draws. It draws only when the loop ran something since the last frame (a
+// task, a timer such as an animation or a GIF frame, a network answer, an event), and
+// shows the frame only when its pixels changed, so an idle app does not spin. Closing
+// the window calls the close handler, which by default stops the main run loop (the
+// app then ends through its normal terminate path). One window at a time; main thread
+// only.
+class DesktopWindow {
+  public:
+    struct Options {
+        // Pixels per point; 0 takes the main screen's scale, made smaller (in halves)
+        // until the window fits the desktop.
+        double scale = 0;
+        std::string title;
+    };
+
+    // Opens the window, or answers null and the reason (no display, no SDL video).
+    static std::unique_ptr<DesktopWindow> open(const Options& options, std::string* error = nullptr);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    double scale() const { return m_scale; }
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    DesktopInput& input() { return m_input; }
+
+    // Frames drawn (after the loop did work) and frames shown (whose pixels changed).
+    uint64_t framesDrawn() const { return m_framesDrawn; }
+    uint64_t framesShown() const { return m_framesShown; }
+    // The last frame shown, as cairo's ARGB32 rows (width × 4 bytes each).
+    const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+
+    // Reads every pending desktop event; answers whether there was one. The run loop
+    // calls this itself; tests may too.
+    bool pumpEvents();
+    // Draws a frame when the loop has run something since the last one.
+    void drawIfNeeded();
+
+  private:
+    DesktopWindow() = default;
+    bool create(const Options& options, std::string* error);
+    void beforeWait();
+    void handle(const SDL_Event& event);
+    void draw();
+    void present();
+    void keepPumpingForInputMethod();
+    void close();
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    double m_scale = 1;
+    std::unique_ptr<FdSource> m_displaySource;
+    std::unique_ptr<Timer> m_pollTimer;
+    int m_pollTicks = 0;
+    std::function<void()> m_closeHandler;
+    DesktopInput m_input;
+    uint64_t m_seenWork = UINT64_MAX;
+    bool m_eventsSinceFrame = true;
+    bool m_closed = false;
+    uint64_t m_framesDrawn = 0;
+    uint64_t m_framesShown = 0;
+    std::vector<uint8_t> m_lastFrame;
+};

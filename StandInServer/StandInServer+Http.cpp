@@ -1,0 +1,118 @@
+#include "StandInServer/StandInServer.h"
+
+#include "StandInServer/StandInConnectionGuard.h"
+
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+// MARK: - How every connection is served
+
+namespace {
+
+// Every worker is a thread that each server's start and stop pay for (tests start many
+// servers); slow senders cannot hold them longer than the arrival limit.
+constexpr size_t kThreads = 16;
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+void StandInServer::refuse(httplib::Response& response, int status, const std::string& why) {
+    // The body may not have been read, so the connection cannot carry another request.
+    response.set_header("Connection", "close");
+    answerJson(response, {{"error", why}}, status);
+}
+
+void StandInServer::configure(httplib::Server& server) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    server.set_payload_max_length(kPayloadLimit);
+    server.set_keep_alive_timeout(1);
+    // Answers go out at once: the library writes an answer's head and body apart, and
+    // with Nagle's algorithm the body would wait for the client's delayed ACK (some
+    // 40 ms on every reused connection). Accepted sockets inherit the option.
+    server.set_socket_options([](socket_t socket) {
+        httplib::default_socket_options(socket);
+        int yes = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
+    // A failure inside a handler is a plain 500: its text stays in the server.
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            response.set_content("Internal Server Error", "text/plain;charset=UTF-8");
+        });
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        m_guard->answered(request.local_port, request.remote_port);
+        if (response.get_header_value("Connection") == "close")
+            StandInConnectionGuard::abort(request.local_port, request.remote_port);
+    });
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        using Result = httplib::Server::HandlerResponse;
+        // A body must be framed one way only: two lengths, or a length beside chunked
+        // encoding, would let a proxy and this server read different requests.
+        std::set<std::string> lengths;
+        for (size_t i = 0; i < request.get_header_value_count("Content-Length"); ++i)
+            lengths.insert(request.get_header_value("Content-Length", i));
+        size_t encodings = request.get_header_value_count("Transfer-Encoding");
+        if (lengths.size() > 1 || (!lengths.empty() && encodings > 0) || encodings > 1 ||
+            (encodings == 1 && lowercase(request.get_header_value("Transfer-Encoding")) != "chunked")) {
+            refuse(response, 400, "ambiguous body length");
+            return Result::Handled;
+        }
+        // Only POST routes read a body, and only they limit its size.
+        bool body = encodings > 0 || (!lengths.empty() && *lengths.begin() != "0");
+        if (body && request.method != "POST") {
+            refuse(response, 400, "a body is only accepted with POST");
+            return Result::Handled;
+        }
+        std::string type = request.get_header_value("Content-Type");
+        if (startsWith(type, "multipart/form-data") ||
+            startsWith(type, "application/x-www-form-urlencoded")) {
+            auto& mutableRequest = const_cast<httplib::Request&>(request);
+            mutableRequest.headers.erase("Content-Type");
+            mutableRequest.headers.emplace(kContentTypeHeader, type);
+        }
+        return Result::Unhandled;
+    });
+}
+
+void StandInServer::addPost(httplib::Server& server, const std::string& pattern,
+                            std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    // A body is read here, under the server's limit whatever its transfer encoding (the
+    // library limits only a declared length).
+    server.Post(pattern, [handler](const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        bool complete = reader([&](const char* data, size_t size) {
+            if (size > kPayloadLimit - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, size);
+            return true;
+        });
+        if (!complete)
+            return refuse(response, tooLarge ? 413 : 400,
+                          tooLarge ? "the body is too large" : "incomplete body");
+        const_cast<httplib::Request&>(request).body = std::move(body);
+        handler(request, response);
+    });
+    // A POST without a body reaches the plain handler.
+    server.Post(pattern, handler);
+}

@@ -1,0 +1,181 @@
+// The app as a person starts it, measured from outside its process against the
+// stand-in server on loopback:
+// - ColdStart: from spawning `korvane --headless --tour DIR` to the tour's first picture
+//   (the log-in screen, drawn and written as a PNG), beside the floor: the same binary
+//   asked for its usage, which loads the same libraries and exits.
+// - IdleCPU: the window build under Xvfb, showing the log-in screen and left alone; the
+//   share of one core it uses over 5 seconds.
+// - ResidentMemory: the peak resident memory of the whole headless tour.
+// Each writes its figure as a counter.
+#include "Platform/Core/RunLoop.h"
+#include "StandInServer/StandInServer.h"
+#include "tests/Support/TestHome.h"
+#include "tests/Support/VirtualDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct World {
+    TestHome home;
+    std::unique_ptr<StandInServer> server;
+    std::filesystem::path settings;
+
+    World() {
+        StandInOptions options;
+        options.console = [](const std::string&) {};
+        server = std::make_unique<StandInServer>(options);
+        settings =
+            home.writeFile("bench-settings.json", "{\"serverBaseURL\": \"" + server->baseURL() + "\"}");
+        setenv("KORVANE_SETTINGS", settings.c_str(), 1);
+        auto demo = server->demoAccount();
+        setenv("KORVANE_TOUR_PHONE", demo.phoneNo.c_str(), 1);
+        setenv("KORVANE_TOUR_PASSWORD", demo.password.c_str(), 1);
+    }
+};
+
+World& world() {
+    static World instance;
+    return instance;
+}
+
+pid_t spawnApp(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
+    std::vector<std::string> all{KORVANE_APP_BINARY};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    setenv("KORVANE_HOME", home.c_str(), 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A fresh, empty folder under the bench's home.
+std::filesystem::path freshFolder(const std::string& name) {
+    static int counter = 0;
+    auto path = world().home.root() / (name + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void ColdStart(benchmark::State& state) {
+    world();
+    for (auto _ : state) {
+        auto tour = freshFolder("tour");
+        int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, tour.c_str(), IN_CLOSE_WRITE);
+        auto start = Clock::now();
+        pid_t pid = spawnApp({"--headless", "--tour", tour.string()}, freshFolder("home"));
+        pollfd ready{watch, POLLIN, 0};
+        bool drawn = poll(&ready, 1, 10000) > 0;
+        auto end = Clock::now();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(watch);
+        if (!drawn) {
+            state.SkipWithError("no picture of the log-in screen within 10 s");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ColdStartFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        auto start = Clock::now();
+        pid_t pid = spawnApp({"--help"}, freshFolder("home"));
+        waitpid(pid, nullptr, 0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(ColdStartFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void IdleCPU(benchmark::State& state) {
+    world();
+    std::string error;
+    auto display = VirtualDisplay::start(800, 1300, &error);
+    if (!display) {
+        state.SkipWithError(("no X server: " + error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        pid_t pid = spawnApp({"--scale", "2"}, freshFolder("home"));
+        bool shown = display->run({"xdotool", "search", "--sync", "--name", "Korvane"}, 20).status == 0;
+        // Let the first frames and the log-in screen's start settle, then leave it alone.
+        RunLoop::main().runUntil([] { return false; }, 2);
+        double before = cpuSeconds(pid);
+        auto start = Clock::now();
+        RunLoop::main().runUntil([] { return false; }, 5);
+        double used = cpuSeconds(pid) - before;
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (!shown) {
+            state.SkipWithError("the window did not appear");
+            break;
+        }
+        state.counters["cpu_percent_of_one_core"] = 100 * used / wall;
+        state.SetIterationTime(wall);
+    }
+}
+BENCHMARK(IdleCPU)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void ResidentMemory(benchmark::State& state) {
+    world();
+    for (auto _ : state) {
+        auto start = Clock::now();
+        pid_t pid = spawnApp({"--headless", "--tour", freshFolder("tour").string()}, freshFolder("home"));
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.counters["peak_resident_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.counters["tour_exit_status"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+}
+BENCHMARK(ResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
