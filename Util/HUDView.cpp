@@ -219,7 +219,7 @@ void HUDView::showMessage(const std::string& text, const std::optional<std::stri
 void HUDView::delayHides(double seconds) {
     m_timer.reset();
     std::weak_ptr<HUDView> weak = self<HUDView>();
-    m_timer = Timer::scheduled(seconds, false, [weak]() {
+    m_timer = Timer::once(seconds, [weak]() {
         // A timer that outlives its overlay's dismissal has nothing left to do.
         if (auto overlay = weak.lock(); overlay && overlay->isLive())
             overlay->hide();

@@ -51,8 +51,4 @@ double currentTimestamp() {
     return Date::now().timeIntervalSince1970() * 1000.0;
 }
 
-double machTimeToSecs(uint64_t ticks) {
-    return static_cast<double>(ticks) / 1e9;
-}
-
 } // namespace Orvel

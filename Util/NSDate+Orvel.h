@@ -32,7 +32,5 @@ Date localDate();
 
 // Milliseconds since 1970 of the present moment.
 double currentTimestamp();
-// Nanosecond ticks of the monotonic clock as seconds.
-double machTimeToSecs(uint64_t ticks);
 
 } // namespace Orvel

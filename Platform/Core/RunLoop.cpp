@@ -367,6 +367,22 @@ std::unique_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::func
     return scheduled(interval, repeats, [callback = std::move(callback)](Timer&) { callback(); });
 }
 
+std::unique_ptr<Timer> Timer::once(double interval, Callback callback) {
+    return scheduled(interval, false, std::move(callback));
+}
+
+std::unique_ptr<Timer> Timer::once(double interval, std::function<void()> callback) {
+    return scheduled(interval, false, std::move(callback));
+}
+
+std::unique_ptr<Timer> Timer::repeating(double interval, Callback callback) {
+    return scheduled(interval, true, std::move(callback));
+}
+
+std::unique_ptr<Timer> Timer::repeating(double interval, std::function<void()> callback) {
+    return scheduled(interval, true, std::move(callback));
+}
+
 Timer::~Timer() {
     invalidate();
     m_state->handle = nullptr;

@@ -13,9 +13,15 @@ class Timer {
   public:
     using Callback = std::function<void(Timer&)>;
 
-    // Schedules on the main run loop. Must be called on the main thread.
+    // Schedules on the main run loop a timer that fires once, `interval` seconds from
+    // now, or every `interval` seconds. Must be called on the main thread. Callbacks
+    // that do not need the timer may take no argument.
+    static std::unique_ptr<Timer> once(double interval, Callback callback);
+    static std::unique_ptr<Timer> once(double interval, std::function<void()> callback);
+    static std::unique_ptr<Timer> repeating(double interval, Callback callback);
+    static std::unique_ptr<Timer> repeating(double interval, std::function<void()> callback);
+    // The same, for code that decides at run time whether the timer repeats.
     static std::unique_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
-    // Convenience for callbacks that do not need the timer.
     static std::unique_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> callback);
 
     ~Timer();

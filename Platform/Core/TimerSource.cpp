@@ -86,14 +86,14 @@ void TimerSource::resume() {
     // The first firing at `start`, which then hands over to the repeating timer. The
     // timers hold the shared state weakly and only count firings, so the source may go
     // away between firings.
-    m_shared->timer = Timer::scheduled(m_start, false, [weak, interval] {
+    m_shared->timer = Timer::once(m_start, [weak, interval] {
         auto state = weak.lock();
         if (!state)
             return;
         state->enqueueFiring(state);
         if (state->isCancelled())
             return;
-        state->timer = Timer::scheduled(interval, true, [weak] {
+        state->timer = Timer::repeating(interval, [weak] {
             if (auto state = weak.lock())
                 state->enqueueFiring(state);
         });

@@ -42,6 +42,26 @@ int64_t announcedLength(const URLResponse& head) {
     return length;
 }
 
+// Two Content-Length fields (or one with a list) that disagree leave the body's end
+// unknown: taking either one could cut the body short or run into the next reply.
+bool lengthsConflict(const URLResponse& head) {
+    std::optional<std::string_view> first;
+    for (const auto& [name, value] : head.headerFields) {
+        if (strcasecmp(name.c_str(), "Content-Length") != 0)
+            continue;
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            size_t comma = rest.find(',');
+            auto item = trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            if (first && *first != item)
+                return true;
+            first = item;
+        }
+    }
+    return false;
+}
+
 bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -216,6 +236,11 @@ void CurlTransfer::configure(const URLRequest& request) {
 }
 
 Error CurlTransfer::errorFor(CURLcode code) const {
+    if (m_conflictingLengths) {
+        Error error(Error::URLDomain, Error::BadServerResponse, "the reply announces two different lengths");
+        error.userInfo.set("NSErrorFailingURLStringKey", Value(m_url));
+        return error;
+    }
     if (m_bodyTooLarge) {
         Error error(Error::URLDomain, Error::DataLengthExceedsMaximum,
                     "the reply is longer than " + std::to_string(m_maxBodyBytes) + " bytes");
@@ -226,8 +251,10 @@ Error CurlTransfer::errorFor(CURLcode code) const {
 }
 
 size_t CurlTransfer::onHeader(char* buffer, size_t size, size_t count, void* self) {
-    static_cast<CurlTransfer*>(self)->headerLine(std::string_view(buffer, size * count));
-    return size * count;
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    transfer.headerLine(std::string_view(buffer, size * count));
+    // A short count makes curl stop the transfer.
+    return transfer.m_conflictingLengths ? 0 : size * count;
 }
 
 size_t CurlTransfer::onBody(char* buffer, size_t size, size_t count, void* self) {
@@ -294,6 +321,10 @@ void CurlTransfer::headEnded() {
     if (m_head.statusCode >= 100 && m_head.statusCode < 200)
         return;
     m_head.expectedContentLength = announcedLength(m_head);
+    if (m_head.expectedContentLength >= 0 && lengthsConflict(m_head)) {
+        m_conflictingLengths = true;
+        return;
+    }
     char* effective = nullptr;
     if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         m_head.url = effective;

@@ -69,6 +69,8 @@ class CurlTransfer {
     int64_t m_bodyBytes = 0;
     int64_t m_maxBodyBytes = 0;
     bool m_bodyTooLarge = false;
+    // A head that announces two different body lengths, so no length can be trusted.
+    bool m_conflictingLengths = false;
 };
 
 // The one place where curl's result codes become the URL-loading errors the rest of

@@ -8,6 +8,10 @@
 #include <cstdio>
 
 std::string formURLEncode(std::string_view text) {
+    // curl reads a length of 0 as "up to the first NUL", which for a view into a longer
+    // text would escape the bytes after it.
+    if (text.empty())
+        return {};
     ensureCurlGlobalInit();
     char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
     if (!escaped)

@@ -111,7 +111,7 @@ void PushClient::setupWithOption(const Value&) {
 
     double interval = Settings::shared().pushFetchInterval();
     if (interval > 0)
-        m_timer = Timer::scheduled(interval, true, std::function<void()>([this] { fetchNow(); }));
+        m_timer = Timer::repeating(interval, std::function<void()>([this] { fetchNow(); }));
 }
 
 std::string PushClient::loadOrMakeRegistrationID() {

@@ -124,7 +124,7 @@ class UIApplication : public UIResponder {
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible = visible; }
 
     // Registers for remote notifications; the device token reaches the delegate on a
-    // later run-loop turn, as the platform's answer does.
+    // later run-loop turn, so the caller has finished its start-up before it is told.
     void registerForRemoteNotifications();
     bool isRegisteredForRemoteNotifications() const { return m_registeredForRemoteNotifications; }
     // This device's push token: 32 random bytes, made once per application object.

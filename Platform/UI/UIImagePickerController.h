@@ -25,7 +25,8 @@ inline constexpr const char* UIImagePickerControllerEditedImage = "UIImagePicker
 using UIImagePickerInfo = std::map<std::string, std::shared_ptr<UIImage>>;
 
 // What an image picker tells its delegate. When the delegate does not take over these
-// operations the picker dismisses itself, as the platform does. Held weakly.
+// operations the picker dismisses itself, so a picker is never left on screen with
+// nobody to close it. Held weakly.
 class UIImagePickerControllerDelegate {
   public:
     virtual ~UIImagePickerControllerDelegate() = default;
@@ -63,7 +64,8 @@ class UIImagePickerController : public UINavigationController {
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
 
     // The delegate takes the picker's messages and, when it is also a navigation
-    // controller delegate, the navigation messages, like the platform's one delegate.
+    // controller delegate, the navigation messages: screens hand the picker one object
+    // that answers both.
     using UINavigationController::setDelegate;
     template <class T> void setDelegate(const std::shared_ptr<T>& delegate) {
         if constexpr (std::is_base_of_v<UIImagePickerControllerDelegate, T>)
@@ -85,7 +87,7 @@ class UIImagePickerController : public UINavigationController {
     std::shared_ptr<UIButton> shutterButton() const;
 
     // The navigation delegate hears that the picker's screen shows when the picker
-    // itself appears, as the platform tells it.
+    // itself appears: that screen is the picker's first, shown with it.
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 

@@ -15,37 +15,6 @@ UIColor rgb(int red, int green, int blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
 }
 
-// Where an index that survives an update lands: first the deletions (counted in the
-// old numbering) close their gaps, then the insertions (in the new numbering) open
-// theirs. Nothing when the index itself was deleted.
-std::optional<int> mapIndex(int index, std::vector<int> deleted, std::vector<int> inserted) {
-    if (std::find(deleted.begin(), deleted.end(), index) != deleted.end())
-        return std::nullopt;
-    int moved = index - static_cast<int>(
-                            std::count_if(deleted.begin(), deleted.end(), [&](int d) { return d < index; }));
-    std::sort(inserted.begin(), inserted.end());
-    for (int i : inserted)
-        if (i <= moved)
-            ++moved;
-    return moved;
-}
-
-std::vector<int> rowsIn(const std::vector<NSIndexPath>& paths, int section) {
-    std::vector<int> rows;
-    for (auto& path : paths)
-        if (path.section == section)
-            rows.push_back(path.row);
-    return rows;
-}
-
-bool contains(const std::vector<int>& values, int value) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-std::string str(int value) {
-    return std::to_string(value);
-}
-
 } // namespace
 
 std::shared_ptr<UITableView> UITableView::create(CGRect frame, UITableViewStyle style) {
@@ -356,8 +325,8 @@ void UITableView::updateVisibleCells() {
             continue;
         auto cell = source->cellForRowAtIndexPath(*this, path);
         if (!cell) {
-            Log::error("UITableView: the data source gave no cell for row " + str(path.row) + " of section " +
-                       str(path.section));
+            Log::error("UITableView: the data source gave no cell for row " + std::to_string(path.row) +
+                       " of section " + std::to_string(path.section));
             cell = UITableViewCell::create();
         }
         configureCell(cell, path);
@@ -506,8 +475,9 @@ void UITableView::contentOffsetDidChange() {
 
 void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
     loadIfNeeded();
-    for (auto& visible : m_visibleCells.removeIf(
-             [&](VisibleCell& entry) { return contains(sections, entry.indexPath.section); }))
+    for (auto& visible : m_visibleCells.removeIf([&](VisibleCell& entry) {
+             return std::find(sections.begin(), sections.end(), entry.indexPath.section) != sections.end();
+         }))
         recycle(visible);
     for (int section : sections) {
         for (auto* views : {&m_headerViews, &m_footerViews}) {
@@ -587,82 +557,17 @@ void UITableView::applyUpdate(const Update& update) {
     hideDeleteConfirmation();
     std::vector<Section> before = m_sections;
     std::vector<Section> after = querySections();
-    int oldCount = static_cast<int>(before.size()), newCount = static_cast<int>(after.size());
-    int insertedSections = static_cast<int>(update.insertedSections.size());
-    int deletedSections = static_cast<int>(update.deletedSections.size());
-
-    if (newCount != oldCount + insertedSections - deletedSections)
-        throw NSInternalInconsistencyException(
-            "Invalid update: invalid number of sections.  The number of sections contained in the table view "
-            "after "
-            "the update (" +
-            str(newCount) +
-            ") must be equal to the number of sections contained in the table view "
-            "before the update (" +
-            str(oldCount) + "), plus or minus the number of sections inserted or deleted (" +
-            str(insertedSections) + " inserted, " + str(deletedSections) + " deleted).");
-    for (int section : update.deletedSections)
-        if (section < 0 || section >= oldCount)
-            throw NSInternalInconsistencyException("attempt to delete section " + str(section) +
-                                                   ", but there are only " + str(oldCount) +
-                                                   " sections before the update");
-    for (int section : update.insertedSections)
-        if (section < 0 || section >= newCount)
-            throw NSInternalInconsistencyException("attempt to insert section " + str(section) +
-                                                   " but there are only " + str(newCount) +
-                                                   " sections after the update");
-    for (auto& path : update.deletedRows)
-        if (path.section < 0 || path.section >= oldCount || path.row < 0 ||
-            path.row >= before[static_cast<size_t>(path.section)].rows)
-            throw NSInternalInconsistencyException("attempt to delete row " + str(path.row) +
-                                                   " from section " + str(path.section) +
-                                                   " which only contains " +
-                                                   str(path.section >= 0 && path.section < oldCount
-                                                           ? before[static_cast<size_t>(path.section)].rows
-                                                           : 0) +
-                                                   " rows before the update");
-    for (auto& path : update.insertedRows)
-        if (path.section < 0 || path.section >= newCount || path.row < 0 ||
-            path.row >= after[static_cast<size_t>(path.section)].rows)
-            throw NSInternalInconsistencyException(
-                "attempt to insert row " + str(path.row) + " into section " + str(path.section) +
-                ", but there are only " +
-                str(path.section >= 0 && path.section < newCount
-                        ? after[static_cast<size_t>(path.section)].rows
-                        : 0) +
-                " rows in section " + str(path.section) + " after the update");
-    for (int s = 0; s < oldCount; ++s) {
-        auto mapped = mapIndex(s, update.deletedSections, update.insertedSections);
-        if (!mapped || contains(update.reloadedSections, s))
-            continue;
-        int inserted = static_cast<int>(rowsIn(update.insertedRows, *mapped).size());
-        int deleted = static_cast<int>(rowsIn(update.deletedRows, s).size());
-        int oldRows = before[static_cast<size_t>(s)].rows;
-        int newRows = after[static_cast<size_t>(*mapped)].rows;
-        if (newRows != oldRows + inserted - deleted)
-            throw NSInternalInconsistencyException(
-                "Invalid update: invalid number of rows in section " + str(*mapped) +
-                ".  The number of rows contained in an existing section after the update (" + str(newRows) +
-                ") must be equal to the number of rows contained in that section before the update (" +
-                str(oldRows) + "), plus or minus the number of rows inserted or deleted from that section (" +
-                str(inserted) + " inserted, " + str(deleted) +
-                " deleted) and plus or minus the number of rows moved into or out of "
-                "that section (0 moved in, 0 moved out).");
-    }
+    auto rowCounts = [](const std::vector<Section>& sections) {
+        std::vector<int> counts;
+        for (const auto& section : sections)
+            counts.push_back(section.rows);
+        return counts;
+    };
+    if (auto problem = update.problem(rowCounts(before), rowCounts(after)))
+        throw NSInternalInconsistencyException(*problem);
 
     // The update agrees: move the cells, selections and section views along.
-    auto mapPath = [&](const NSIndexPath& path) -> std::optional<NSIndexPath> {
-        auto section = mapIndex(path.section, update.deletedSections, update.insertedSections);
-        if (!section)
-            return std::nullopt;
-        if (contains(update.reloadedSections, path.section))
-            return std::nullopt;
-        auto row = mapIndex(path.row, rowsIn(update.deletedRows, path.section),
-                            rowsIn(update.insertedRows, *section));
-        if (!row)
-            return std::nullopt;
-        return NSIndexPath::indexPathForRow(*row, *section);
-    };
+    auto mapPath = [&](const NSIndexPath& path) { return update.mapPath(path); };
     m_sections = std::move(after);
     auto gone = m_visibleCells.removeIf([&](VisibleCell& entry) {
         auto moved = mapPath(entry.indexPath);
@@ -678,7 +583,7 @@ void UITableView::applyUpdate(const Update& update) {
         if (auto moved = mapPath(path))
             selected.insert(*moved);
     m_selectedRows = std::move(selected);
-    if (insertedSections || deletedSections) {
+    if (!update.insertedSections.empty() || !update.deletedSections.empty()) {
         for (auto* views : {&m_headerViews, &m_footerViews}) {
             for (auto& [section, view] : *views)
                 view->removeFromSuperview();

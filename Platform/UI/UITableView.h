@@ -4,6 +4,7 @@
 #include "Platform/UI/UIReusableViewQueue.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableViewCell.h"
+#include "Platform/UI/UITableViewUpdate.h"
 #include "Platform/UI/UIVisibleCellList.h"
 
 #include <functional>
@@ -52,8 +53,8 @@ inline constexpr CGFloat UITableViewAutomaticDimension = -1;
 
 // What a table asks for its contents. The table holds its data source weakly. An
 // operation whose answer may be "not given" returns an optional: the table then
-// falls back on its own setting, as the platform does for a data source that does not
-// answer the message.
+// falls back on its own setting (row height, header title and the like), so a data
+// source overrides only what it wants to decide and the rest looks the same everywhere.
 class UITableViewDataSource {
   public:
     virtual ~UITableViewDataSource() = default;
@@ -156,11 +157,12 @@ class NSInternalInconsistencyException : public std::logic_error {
 // builder makes a new cell when none waits.
 //
 // Updates: inserting or deleting rows or sections (alone, or between beginUpdates and
-// endUpdates) asks the data source for its counts again and checks them the way the
-// platform does: each remaining section must hold its old row count plus the rows
-// inserted into it less the rows deleted from it, and the section count likewise. An
-// update that does not agree throws NSInternalInconsistencyException and changes
-// nothing. Cells of the rows that stay keep their cells.
+// endUpdates) asks the data source for its counts again and checks them: each
+// remaining section must hold its old row count plus the rows inserted into it less
+// the rows deleted from it, and the section count likewise. An update that does not
+// agree throws NSInternalInconsistencyException and changes nothing, so a data source
+// that changed its data without saying so is caught at once instead of showing rows
+// that are not there. Cells of the rows that stay keep their cells.
 //
 // Touch: a tap on a row asks willSelectRowAtIndexPath, deselects the row selected
 // before (unless several may be selected), selects the row and tells
@@ -320,14 +322,7 @@ class UITableView : public UIScrollView {
         CGFloat footerTop = 0;
         CGFloat bottom = 0;
     };
-    struct Update {
-        std::vector<NSIndexPath> insertedRows;
-        std::vector<NSIndexPath> deletedRows;
-        std::vector<int> insertedSections;
-        std::vector<int> deletedSections;
-        // Sections whose rows are asked again, whatever their count.
-        std::vector<int> reloadedSections;
-    };
+    using Update = UITableViewUpdate;
     using VisibleCell = UIVisibleCellList<UITableViewCell>::Entry;
 
     void loadIfNeeded();

@@ -36,7 +36,7 @@ void UITapGestureRecognizer::touchesEnded(const UITouchSet& touches, UIEvent* ev
     }
     // Too few taps so far: wait a moment for the next one, then give up.
     std::weak_ptr<UIGestureRecognizer> weak = weak_from_this();
-    m_waitTimer = Timer::scheduled(MultipleTapInterval, false, [weak]() {
+    m_waitTimer = Timer::once(MultipleTapInterval, [weak]() {
         if (auto self = std::static_pointer_cast<UITapGestureRecognizer>(weak.lock()))
             if (self->state() == UIGestureRecognizerStatePossible)
                 self->setState(UIGestureRecognizerStateFailed);

@@ -28,7 +28,7 @@ void scheduleLayoutPass() {
     auto& pass = layoutPass();
     if (pass && pass->isValid())
         return;
-    pass = Timer::scheduled(0, false, []() { UIApplication::sharedApplication()->layoutWindows(); });
+    pass = Timer::once(0, []() { UIApplication::sharedApplication()->layoutWindows(); });
 }
 
 struct AnimationContext {

@@ -32,8 +32,8 @@ enum UIRectEdge : unsigned {
 // per transition and forwarded to the child screens that show. An animated transition
 // ends TransitionDuration seconds later on the run loop (the manual clock moves it); a
 // transition without animation ends at once. A presented screen is owned by its
-// presenter; a presenter that already presents one refuses another, as the platform
-// does. Main thread only.
+// presenter; a presenter that already presents one refuses another, so no presented
+// screen is ever hidden and lost under a second one. Main thread only.
 class UIViewController : public UIResponder {
   public:
     static constexpr double TransitionDuration = 0.35;

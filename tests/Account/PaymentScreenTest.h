@@ -61,6 +61,7 @@ class PaymentScreenTest : public ::testing::Test {
         Settings& settings = Settings::shared();
         StandInOptions options;
         options.console = [](const std::string&) {};
+        options.recordRequests = true;
         options.provider = {settings.alipayPartnerId(), settings.alipaySellerAccount(), keys().publicPem,
                             settings.wechatAppId(),     settings.wechatMerchantId(),    merchantKey};
         server = std::make_unique<StandInServer>(options);

@@ -96,13 +96,6 @@ class ApiServerTest : public ::testing::Test {
         return *outcome;
     }
 
-    // Waits for something the server's threads make true: a short repeating timer wakes
-    // the loop so that the condition is looked at again.
-    static bool waitForServer(const std::function<bool()>& condition, double timeout = 10) {
-        auto wake = Timer::scheduled(0.005, true, std::function<void()>([] {}));
-        return RunLoop::main().runUntil(condition, timeout);
-    }
-
     // Logs the demo account in through the log-in request.
     void logIn() {
         auto login = std::make_shared<RQLogin>();

@@ -11,6 +11,7 @@
 #include "Platform/UI/UIWindow.h"
 #include "Util/HUDView.h"
 #include "tests/Api/ApiServerTest.h"
+#include "tests/Support/ReceivedWait.h"
 
 #include <filesystem>
 
@@ -237,7 +238,7 @@ TEST_F(RQBaseTest, ACancelledRequestNeverCompletesAndIsReleased) {
         weak = request;
         request->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
                                         const std::shared_ptr<void>&) { ran = true; });
-        ASSERT_TRUE(waitForServer([&] { return server->lastReceived("maintenance/history").has_value(); }));
+        ASSERT_TRUE(runUntilReceived(*server, "maintenance/history"));
         request->cancel();
     }
     EXPECT_TRUE(weak.expired());
@@ -254,7 +255,7 @@ TEST_F(RQBaseTest, OverlappingCallsKeepTheActivityIndicatorOnUntilTheLastEnds) {
     auto slow = std::make_shared<RQMaintenanceHistory>();
     auto quick = std::make_shared<RQMessage>();
     slow->startPostWithBlock({});
-    ASSERT_TRUE(waitForServer([&] { return server->lastReceived("maintenance/history").has_value(); }));
+    ASSERT_TRUE(runUntilReceived(*server, "maintenance/history"));
     EXPECT_EQ(NetworkActivity::runningTransfers(), 1);
     auto outcome = start(quick);
     ASSERT_TRUE(outcome.completed);

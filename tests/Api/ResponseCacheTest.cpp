@@ -2,6 +2,7 @@
 
 #include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/RunLoop.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(ResponseCacheTest, FilePathsStayInsideTheCachesFolder) {
 
 TEST(ResponseCacheTest, WritesInTheBackgroundAndReplacesEarlierFiles) {
     RunLoop::main().reset();
-    fs::path dir = fs::temp_directory_path() / ("korvane-cache-" + std::to_string(::getpid()));
+    TempFolder dir("korvane-cache");
     fs::path file = dir / "api/a/b17.plist";
     ResponseCache::writeInBackground(file, Value::Bytes{'o', 'l', 'd', '!'});
     ASSERT_TRUE(RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 5));
@@ -56,7 +57,6 @@ TEST(ResponseCacheTest, WritesInTheBackgroundAndReplacesEarlierFiles) {
     ASSERT_TRUE(RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 5));
     EXPECT_EQ(ResponseCache::read(file), (Value::Bytes{'n', 'e', 'w'}));
     EXPECT_FALSE(fs::exists(dir / "api/a/b17.plist.partial"));
-    fs::remove_all(dir);
     RunLoop::main().reset();
 }
 

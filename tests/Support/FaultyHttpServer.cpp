@@ -1,5 +1,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 
+#include "Platform/Core/RunLoop.h"
+
 #include <httplib.h>
 
 #include <openssl/pem.h>
@@ -8,7 +10,38 @@
 
 namespace {
 constexpr const char* HiddenContentType = "X-Recorded-Content-Type";
+
+std::string headerFlood() {
+    std::string reply = "HTTP/1.1 200 OK\r\n";
+    char line[96];
+    for (int i = 0; i < 20000; ++i) {
+        snprintf(line, sizeof line, "X-Flood-%05d: %s\r\n", i, std::string(48, 'f').c_str());
+        reply += line;
+    }
+    return reply + "Content-Length: 11\r\nConnection: close\r\n\r\nhello world";
 }
+
+// Replies that break the rules on purpose, by path.
+std::optional<std::string> malformedReply(std::string_view path) {
+    if (path == "/two-lengths")
+        return "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nContent-Length: 5\r\nConnection: close\r\n\r\n"
+               "hello world";
+    if (path == "/length-and-chunked")
+        return "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n"
+               "Connection: close\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n";
+    if (path == "/chunk-extensions")
+        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-Checksum\r\n"
+               "Connection: close\r\n\r\n5;name=value\r\nhello\r\n6;quoted=\"a;b\";flag\r\n world\r\n"
+               "0;last\r\nX-Checksum: 1234\r\nX-Note: after the body\r\n\r\n";
+    if (path == "/interim-first")
+        return "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </style.css>; "
+               "rel=preload\r\n\r\n"
+               "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\nhello world";
+    if (path == "/header-flood")
+        return headerFlood();
+    return std::nullopt;
+}
+} // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     for (const auto& [field, value] : headers)
@@ -51,6 +84,7 @@ void FaultyHttpServer::start() {
     route("/endless", &FaultyHttpServer::handleEndless);
     route("/set-cookie", &FaultyHttpServer::handleSetCookie);
     route("/held", &FaultyHttpServer::handleHeld);
+    route("/redirect-loop", &FaultyHttpServer::handleRedirectLoop);
     route(".*", nullptr);
     // The server's own multipart reader refuses bodies a real server may take (a closing
     // line without a line break) and keeps no raw body. Renamed, the body is read as
@@ -76,7 +110,8 @@ void FaultyHttpServer::start() {
     while (!m_server->is_running())
         std::this_thread::yield();
     if (!m_tls)
-        m_relay = std::make_unique<RecordingRelay>(m_port);
+        m_relay = std::make_unique<RecordingRelay>(
+            m_port, [this](const std::string& head) { return rawReply(head); });
 }
 
 FaultyHttpServer::~FaultyHttpServer() {
@@ -121,8 +156,47 @@ void FaultyHttpServer::record(const httplib::Request& request) {
         if (headEnd != std::string::npos)
             recorded.body = raw->substr(headEnd + 4);
     }
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back(std::move(recorded));
+    keep(std::move(recorded));
+}
+
+void FaultyHttpServer::keep(RecordedRequest recorded) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(std::move(recorded));
+    }
+    // An empty task is enough: the loop looks at its condition again after running it.
+    RunLoop::main().post([] {});
+}
+
+std::optional<std::string> FaultyHttpServer::rawReply(const std::string& head) {
+    RecordedRequest recorded;
+    recorded.raw = head;
+    size_t lineEnd = head.find("\r\n");
+    std::string_view requestLine(head.data(), lineEnd);
+    size_t space = requestLine.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    recorded.method = std::string(requestLine.substr(0, space));
+    auto rest = requestLine.substr(space + 1);
+    recorded.target = std::string(rest.substr(0, rest.find(' ')));
+    auto reply = malformedReply(std::string_view(recorded.target).substr(0, recorded.target.find('?')));
+    if (!reply)
+        return std::nullopt;
+    for (size_t start = lineEnd + 2; start < head.size();) {
+        size_t end = head.find("\r\n", start);
+        if (end == std::string::npos || end == start)
+            break;
+        std::string_view line(head.data() + start, end - start);
+        if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+            auto value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ')
+                value.remove_prefix(1);
+            recorded.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+        }
+        start = end + 2;
+    }
+    keep(std::move(recorded));
+    return reply;
 }
 
 bool FaultyHttpServer::pause(std::chrono::milliseconds interval) {
@@ -264,6 +338,7 @@ void FaultyHttpServer::handleHeld(const httplib::Request& request, httplib::Resp
     {
         std::unique_lock lock(m_mutex);
         ++m_held;
+        RunLoop::main().post([] {});
         m_stopping.wait(lock, [this] { return m_stopped || m_releases > 0; });
         --m_held;
         if (m_stopped)
@@ -271,4 +346,9 @@ void FaultyHttpServer::handleHeld(const httplib::Request& request, httplib::Resp
         --m_releases;
     }
     handleOk(request, response);
+}
+
+void FaultyHttpServer::handleRedirectLoop(const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/redirect-loop");
+    response.set_content("again", "text/plain");
 }

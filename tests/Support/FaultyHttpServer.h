@@ -37,7 +37,9 @@ struct RecordedRequest {
 // FaultyHttpServer is a loopback HTTP (or HTTPS) server for tests of the network code,
 // in the manner of curl's own test server. It binds 127.0.0.1 on a free port, answers
 // on its own threads, records every request, and stops when destroyed. Plain HTTP
-// comes in through a RecordingRelay, which keeps the raw bytes. Each path
+// comes in through a RecordingRelay, which keeps the raw bytes. Each request received,
+// and each one that starts to wait at /held, wakes the main run loop, so a test that
+// runs the loop until the server has seen something needs no polling timer. Each path
 // answers one way (GET and POST alike):
 //
 //   /ok              200, the reply body (setReply) with its Content-Length
@@ -51,6 +53,17 @@ struct RecordedRequest {
 //   /endless         a chunked body that never ends
 //   /set-cookie      200 with a cookie "session=abc"
 //   /held            waits until the test releases it (releaseHeld), then as /ok
+//   /redirect-loop   302 to itself, for ever
+//
+// Over plain HTTP only, these replies are written byte for byte by the relay, since
+// they break rules a server library keeps (each says "hello world" one way or another):
+//
+//   /two-lengths         two Content-Length fields that disagree (11 and 5)
+//   /length-and-chunked  a Content-Length of 3 beside a chunked body
+//   /chunk-extensions    chunks with extensions, then trailer fields
+//   /interim-first       "100 Continue" and "103 Early Hints" before the 200
+//   /header-flood        a 200 whose head holds 20000 fields, about 1.3 MB
+//
 //   anything else    404
 class FaultyHttpServer {
   public:
@@ -84,6 +97,10 @@ class FaultyHttpServer {
     void route(const std::string& path,
                void (FaultyHttpServer::*handler)(const httplib::Request&, httplib::Response&));
     void record(const httplib::Request& request);
+    // The raw reply for a request head, or nothing when the server itself answers.
+    std::optional<std::string> rawReply(const std::string& head);
+    // Keeps the request and wakes the main run loop.
+    void keep(RecordedRequest recorded);
     // Waits up to `interval`; false once the server is stopping.
     bool pause(std::chrono::milliseconds interval);
 
@@ -98,6 +115,7 @@ class FaultyHttpServer {
     void handleEndless(const httplib::Request&, httplib::Response&);
     void handleSetCookie(const httplib::Request&, httplib::Response&);
     void handleHeld(const httplib::Request&, httplib::Response&);
+    void handleRedirectLoop(const httplib::Request&, httplib::Response&);
 
     std::unique_ptr<httplib::Server> m_server;
     std::unique_ptr<RecordingRelay> m_relay;

@@ -39,7 +39,8 @@ bool writeAll(int fd, const char* data, size_t length) {
 
 } // namespace
 
-RecordingRelay::RecordingRelay(int targetPort) : m_targetPort(targetPort) {
+RecordingRelay::RecordingRelay(int targetPort, Responder responder)
+    : m_targetPort(targetPort), m_responder(std::move(responder)) {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     auto address = loopback(0);
     if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -99,9 +100,31 @@ void RecordingRelay::acceptLoop() {
     }
 }
 
+bool RecordingRelay::answeredRaw(int client, int target, int targetSidePort) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        pollfd fds[] = {{client, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+            return true;
+        ssize_t got = recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return true;
+        head.append(buffer, static_cast<size_t>(got));
+        std::lock_guard lock(m_mutex);
+        m_sent[targetSidePort].append(buffer, static_cast<size_t>(got));
+    }
+    if (auto reply = m_responder(head)) {
+        writeAll(client, reply->data(), reply->size());
+        return true;
+    }
+    // Not one of the responder's: the target answers, from the held bytes on.
+    return !writeAll(target, head.data(), head.size());
+}
+
 void RecordingRelay::pump(int client, int target, int targetSidePort) {
     char buffer[65536];
-    for (bool open = true; open;) {
+    for (bool open = !(m_responder && answeredRaw(client, target, targetSidePort)); open;) {
         pollfd fds[] = {{client, POLLIN, 0}, {target, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0 || (fds[2].revents & POLLIN))
             break;

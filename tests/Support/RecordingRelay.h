@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,9 +13,16 @@
 // connection is known by the local port of the relay's own connection to the target,
 // which is the client port the target sees, so a server can look up the exact bytes
 // of the request it is answering. Stops when destroyed.
+//
+// With a responder, the relay holds back each connection's bytes until the request's
+// head is complete and shows the head to it: a reply it returns goes to the client byte
+// for byte and the connection closes without reaching the target. This is how a test
+// server sends replies no well-behaved server library would write.
 class RecordingRelay {
   public:
-    explicit RecordingRelay(int targetPort);
+    using Responder = std::function<std::optional<std::string>(const std::string& head)>;
+
+    explicit RecordingRelay(int targetPort, Responder responder = {});
     ~RecordingRelay();
     RecordingRelay(const RecordingRelay&) = delete;
     RecordingRelay& operator=(const RecordingRelay&) = delete;
@@ -27,8 +35,11 @@ class RecordingRelay {
   private:
     void acceptLoop();
     void pump(int client, int target, int targetSidePort);
+    // Collects the client's request head and asks the responder; true when it answered.
+    bool answeredRaw(int client, int target, int targetSidePort);
 
     int m_targetPort;
+    Responder m_responder;
     int m_port = -1;
     int m_listener = -1;
     int m_stopFd = -1;

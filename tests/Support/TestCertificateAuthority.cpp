@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -100,16 +99,11 @@ TestCertificateAuthority::TestCertificateAuthority(std::string commonName)
     m_certificatePem = toPem(certificate.get());
     m_privateKeyPem = toPem(key.get());
 
-    static std::atomic<int> counter{0};
-    m_file = std::filesystem::temp_directory_path() /
-             ("korvane-test-ca-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".pem");
+    m_file = m_folder / "authority.pem";
     std::ofstream(m_file, std::ios::binary) << m_certificatePem;
 }
 
-TestCertificateAuthority::~TestCertificateAuthority() {
-    std::error_code ignored;
-    std::filesystem::remove(m_file, ignored);
-}
+TestCertificateAuthority::~TestCertificateAuthority() = default;
 
 TestCertificate TestCertificateAuthority::issue(const std::vector<std::string>& alternativeNames) const {
     auto authority = certificateFromPem(m_certificatePem);

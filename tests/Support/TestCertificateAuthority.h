@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/TempFolder.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +14,9 @@ struct TestCertificate {
 
 // TestCertificateAuthority is a certificate authority made up when a test runs, so no
 // key is ever committed. It issues server certificates for the host names and IP
-// addresses a test asks for, and writes its own certificate to a temporary PEM file
-// that the network code can be told to trust; the file goes when the authority goes.
+// addresses a test asks for, and writes its own certificate to a PEM file in a
+// temporary folder of its own that the network code can be told to trust; the folder
+// goes when the authority goes.
 class TestCertificateAuthority {
   public:
     explicit TestCertificateAuthority(std::string commonName = "Korvane Test Authority");
@@ -30,5 +33,6 @@ class TestCertificateAuthority {
     std::string m_commonName;
     std::string m_certificatePem;
     std::string m_privateKeyPem;
+    TempFolder m_folder{"korvane-test-ca"};
     std::filesystem::path m_file;
 };

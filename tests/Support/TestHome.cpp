@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -25,17 +24,13 @@ void forgetStoredState() {
 }
 } // namespace
 
-TestHome::TestHome() {
-    std::string pattern = (fs::temp_directory_path() / "korvane-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary home root");
-    m_root = pattern;
+TestHome::TestHome() : m_folder("korvane-home") {
     for (const char* name : HiddenVariables) {
         const char* value = std::getenv(name);
         m_savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         ::unsetenv(name);
     }
-    Paths::setHomeRoot(m_root);
+    Paths::setHomeRoot(root());
     forgetStoredState();
 }
 
@@ -48,12 +43,10 @@ TestHome::~TestHome() {
     }
     Paths::setHomeRoot({});
     forgetStoredState();
-    std::error_code error;
-    fs::remove_all(m_root, error);
 }
 
 fs::path TestHome::writeFile(const fs::path& relative, std::string_view contents) const {
-    fs::path path = m_root / relative;
+    fs::path path = root() / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(contents.data(), contents.size());
     return path;
@@ -67,7 +60,7 @@ std::optional<Error> TestHome::useSettingsOverlay(const Value& overlay) {
 }
 
 fs::path TestHome::useResourceFolder(const fs::path& relative) {
-    fs::path folder = m_root / relative;
+    fs::path folder = root() / relative;
     fs::create_directories(folder);
     const char* name = "KORVANE_RESOURCES";
     bool saved = false;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
+#include "tests/Support/TempFolder.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,7 @@ class TestHome {
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
-    const std::filesystem::path& root() const { return m_root; }
+    const std::filesystem::path& root() const { return m_folder.path(); }
 
     // Writes `contents` to a file under the root (folders created), answers its path.
     std::filesystem::path writeFile(const std::filesystem::path& relative, std::string_view contents) const;
@@ -34,6 +35,6 @@ class TestHome {
     std::filesystem::path useResourceFolder(const std::filesystem::path& relative);
 
   private:
-    std::filesystem::path m_root;
+    TempFolder m_folder;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
 };

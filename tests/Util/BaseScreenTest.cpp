@@ -63,7 +63,7 @@ class SelfKeepingRequest : public OVRunningRequest, public std::enable_shared_fr
   public:
     void start(double seconds) {
         auto self = shared_from_this();
-        m_timer = Timer::scheduled(seconds, false, [self] {
+        m_timer = Timer::once(seconds, [self] {
             self->completed = true;
             self->m_timer.reset();
         });

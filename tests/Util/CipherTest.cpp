@@ -2,6 +2,7 @@
 #include "Util/NSData+ZNSecurity.h"
 #include "Util/NSString+ZNSecurity.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ec.h>
@@ -84,12 +85,10 @@ class RSAFixture : public ::testing::Test {
         unsigned char* der = nullptr;
         int length = i2d_X509(certificate, &der);
         X509_free(certificate);
-        m_path =
-            std::filesystem::temp_directory_path() / ("korvane-cert-" + std::to_string(::getpid()) + ".der");
+        m_path = m_folder / "cert.der";
         std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(der), length);
         OPENSSL_free(der);
     }
-    void TearDown() override { std::filesystem::remove(m_path); }
 
     Value::Bytes decrypt(const Value::Bytes& cipher) const {
         EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr);
@@ -104,6 +103,7 @@ class RSAFixture : public ::testing::Test {
     }
 
     PublicKeyRef m_key; // holds the private half too, for decrypting in the test
+    TempFolder m_folder{"korvane-cert"};
     std::filesystem::path m_path;
 };
 

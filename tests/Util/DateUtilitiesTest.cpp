@@ -124,7 +124,6 @@ TEST_F(DateUtilitiesTest, TimestampsAreWholeMilliseconds) {
     setNow(Date(2.25));
     EXPECT_EQ(Dates::timestampSince1970(), "2250");
     EXPECT_DOUBLE_EQ(Orvel::currentTimestamp(), 2250);
-    EXPECT_DOUBLE_EQ(Orvel::machTimeToSecs(1500000000), 1.5);
     useZone("Asia/Shanghai");
     EXPECT_EQ(Orvel::localDate(), Date(2.25 + 8 * 3600));
 }

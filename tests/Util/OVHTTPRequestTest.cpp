@@ -2,6 +2,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Graphics/UIImage.h"
 #include "tests/Support/FaultyHttpServer.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/Support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -376,10 +377,12 @@ TEST(OVHTTPRequestFieldsTest, FieldHelpersFollowTheirTexts) {
     request->addValue("two", "x-test");
     EXPECT_EQ(request->request().valueForHTTPHeaderField("X-Test"), "two");
 
-    auto file = std::filesystem::temp_directory_path() / "korvane-ovhttp-file.txt";
-    std::ofstream(file) << "contents";
-    request->addPostFile(file, "doc");
-    std::filesystem::remove(file);
+    {
+        TempFolder folder("korvane-ovhttp");
+        auto file = folder / "file.txt";
+        std::ofstream(file) << "contents";
+        request->addPostFile(file, "doc");
+    }
     EXPECT_TRUE(request->isMultipart());
     request->removeField("a");
     EXPECT_TRUE(request->isMultipart());

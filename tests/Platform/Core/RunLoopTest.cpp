@@ -33,8 +33,8 @@ TEST_F(RunLoopTest, PostedTasksRunInOrderEvenWhenATaskRunsTheLoopAgain) {
 TEST_F(RunLoopTest, RepeatingTimerOnManualClockFiresOncePerInterval) {
     loop.useManualClock();
     int repeats = 0, once = 0;
-    auto repeating = Timer::scheduled(1.0, true, [&] { ++repeats; });
-    auto oneShot = Timer::scheduled(0.25, false, [&] { ++once; });
+    auto repeating = Timer::repeating(1.0, [&] { ++repeats; });
+    auto oneShot = Timer::once(0.25, [&] { ++once; });
     loop.advance(3.5);
     EXPECT_EQ(repeats, 3);
     EXPECT_EQ(once, 1);
@@ -47,10 +47,10 @@ TEST_F(RunLoopTest, RepeatingTimerOnManualClockFiresOncePerInterval) {
 TEST_F(RunLoopTest, TimersFireInTimeOrderAndStopWhenTheirHandleIsDestroyed) {
     loop.useManualClock();
     std::string order;
-    auto late = Timer::scheduled(0.3, false, [&] { order += "3"; });
-    auto early = Timer::scheduled(0.1, false, [&] { order += "1"; });
+    auto late = Timer::once(0.3, [&] { order += "3"; });
+    auto early = Timer::once(0.1, [&] { order += "1"; });
     loop.postDelayed(0.2, [&] { order += "2"; });
-    auto dropped = Timer::scheduled(0.15, false, [&] { order += "x"; });
+    auto dropped = Timer::once(0.15, [&] { order += "x"; });
     dropped.reset();
     loop.advance(0.29);
     EXPECT_EQ(order, "12");
@@ -62,7 +62,7 @@ TEST_F(RunLoopTest, TimerMayDestroyItsOwnHandleWhileFiring) {
     loop.useManualClock();
     int fired = 0;
     std::unique_ptr<Timer> timer;
-    timer = Timer::scheduled(1.0, true, [&] {
+    timer = Timer::repeating(1.0, [&] {
         ++fired;
         timer.reset();
     });
@@ -78,7 +78,7 @@ TEST_F(RunLoopTest, RunUntilReportsTimeOut) {
 
 TEST_F(RunLoopTest, RealClockTimerFires) {
     bool fired = false;
-    auto timer = Timer::scheduled(0.01, false, [&] { fired = true; });
+    auto timer = Timer::once(0.01, [&] { fired = true; });
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5.0));
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
 
@@ -147,9 +148,7 @@ TEST_F(UIImageTest, NamedImagesRefuseMissingAndEscapingNames) {
 // A resources folder of its own, in place of the shipped one while a test runs.
 class ScratchResources {
   public:
-    ScratchResources()
-        : m_dir(std::filesystem::temp_directory_path() / ("korvane-images-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(m_dir);
+    ScratchResources() : m_folder("korvane-images"), m_dir(m_folder.path()) {
         // The settings' defaults are a resource too, and must still be found.
         std::filesystem::copy_file(Bundle::main().resourcePath() / "Settings.json", m_dir / "Settings.json");
         ::setenv("KORVANE_RESOURCES", m_dir.c_str(), 1);
@@ -158,7 +157,6 @@ class ScratchResources {
     ~ScratchResources() {
         ::unsetenv("KORVANE_RESOURCES");
         UIImage::clearNamedImageCache();
-        std::filesystem::remove_all(m_dir);
     }
     std::filesystem::path write(const std::string& name, const Value::Bytes& data) {
         std::ofstream out(m_dir / name, std::ios::binary);
@@ -167,6 +165,7 @@ class ScratchResources {
     }
 
   private:
+    TempFolder m_folder;
     std::filesystem::path m_dir;
 };
 

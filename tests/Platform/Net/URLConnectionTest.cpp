@@ -418,3 +418,48 @@ TEST_F(URLConnectionTLSTest, ARequestStartedOnHttpsFollowsRedirectsOnlyToHttps) 
 }
 
 } // namespace
+
+struct MalformedCase {
+    const char* path;
+    // Zero when the reply must arrive whole: "hello world" with status 200.
+    int64_t errorCode = 0;
+    size_t responses = 1;
+};
+
+// Replies that break the rules in the ways curl's own tests try. Each ends in exactly
+// one callback; a reply that can be read unambiguously arrives whole, one that cannot
+// fails.
+TEST_F(URLConnectionTest, MalformedRepliesEndInTheRightCallback) {
+    const MalformedCase cases[] = {
+        // Either length would be a guess: taking the last one cut the body to "hello".
+        {.path = "/two-lengths", .errorCode = Error::BadServerResponse, .responses = 0},
+        // The chunked coding ends the body, whatever Content-Length says.
+        {.path = "/length-and-chunked"},
+        {.path = "/chunk-extensions"},
+        // Interim replies are not replies: only the 200 reaches the delegate.
+        {.path = "/interim-first"},
+        {.path = "/header-flood", .errorCode = Error::NetworkConnectionLost, .responses = 0},
+        {.path = "/redirect-loop", .errorCode = -1007, .responses = 11},
+    };
+    for (const auto& malformed : cases) {
+        SCOPED_TRACE(malformed.path);
+        size_t before = server.requestCount();
+        auto recorder = run(URLRequest(server.url(malformed.path), 5));
+        EXPECT_EQ(recorder->finishes + recorder->failures, 1);
+        EXPECT_EQ(recorder->responses.size(), malformed.responses);
+        if (malformed.errorCode) {
+            ASSERT_TRUE(recorder->error);
+            EXPECT_EQ(recorder->error->domain, Error::URLDomain);
+            EXPECT_EQ(recorder->error->code, malformed.errorCode);
+            continue;
+        }
+        EXPECT_EQ(recorder->finishes, 1);
+        EXPECT_EQ(server.requestCount(), before + 1);
+        ASSERT_FALSE(recorder->responses.empty());
+        EXPECT_EQ(recorder->responses[0].statusCode, 200);
+        EXPECT_EQ(recorder->body, "hello world");
+        // Trailers come after the body and are no part of the head.
+        EXPECT_FALSE(recorder->responses[0].valueForHTTPHeaderField("X-Checksum"));
+    }
+    EXPECT_EQ(server.lastRequest().target, "/redirect-loop");
+}

@@ -32,6 +32,7 @@ class PaymentClientsTest : public ::testing::Test {
         RunLoop::main().reset();
         StandInOptions options;
         options.console = [](const std::string&) {};
+        options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
         Settings::shared().set("alipayProviderURL", Value(server->paymentBaseURL() + "/provider/alipay/pay"));
         Settings::shared().set("wechatProviderURL", Value(server->paymentBaseURL() + "/provider/wxpay/pay"));

@@ -53,10 +53,9 @@ class PushClientTest : public ::testing::Test {
         return result;
     }
 
-    // Waits for the fetch under way to end; the server answers from its own threads,
-    // so a short timer keeps the loop looking.
+    // Waits for the fetch under way to end: its answer arrives through the URL
+    // connection, which wakes the loop.
     bool waitForFetch() {
-        auto wake = Timer::scheduled(0.005, true, std::function<void()>([] {}));
         return RunLoop::main().runUntil([] { return !PushClient::shared().isFetching(); }, 10);
     }
 
@@ -190,7 +189,6 @@ TEST_F(PushClientTest, ResetStopsAFetchUnderWay) {
     PushClient::reset();
     // Give the answer time to come back: a cancelled exchange must still say nothing.
     server->waitForReceived("/push/messages", 1, std::chrono::seconds(2));
-    auto wake = Timer::scheduled(0.005, true, std::function<void()>([] {}));
     RunLoop::main().runUntil([] { return false; }, 0.2);
     EXPECT_TRUE(messagesHeard().empty());
 }

@@ -100,7 +100,7 @@ class SampleListScreen : public UIViewController,
                 return;
             ++screen->refreshes;
             // The reload answers a little later, as a request would.
-            screen->refreshTimer = Timer::scheduled(RefreshDuration, false, [weak]() {
+            screen->refreshTimer = Timer::once(RefreshDuration, [weak]() {
                 if (auto later = weak.lock())
                     later->refresh->endRefreshing();
             });

@@ -16,6 +16,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/Support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -227,8 +228,7 @@ TEST_F(SampleScreenTest, TheFormIsDrivenEndToEnd) {
     EXPECT_TRUE(form->bannerShown);
 
     // The screenshot, with the alert up, shows Chinese text.
-    auto directory = std::filesystem::temp_directory_path() / "korvane-ui-screens";
-    std::filesystem::create_directories(directory);
+    TempFolder directory("korvane-ui-screens");
     auto path = directory / "sample-form.png";
     ASSERT_TRUE(driver.saveScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
