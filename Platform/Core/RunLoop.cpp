@@ -343,6 +343,7 @@ void RunLoop::reset() {
     m_manualClock.reset();
     m_stopRequested = false;
     m_beforeWait = nullptr;
+    ++m_generation;
 }
 
 // Timer

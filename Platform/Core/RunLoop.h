@@ -79,6 +79,8 @@ class RunLoop {
     // Tests: forgets every task, timer, source and observer, and returns to the steady
     // clock.
     void reset();
+    // Counts the resets, so an owner of sources can tell that its sources are gone.
+    uint64_t generation() const { return m_generation; }
 
     ~RunLoop();
 
@@ -121,6 +123,7 @@ class RunLoop {
     SteadyClock m_steadyClock;
     std::unique_ptr<ManualClock> m_manualClock;
     bool m_stopRequested = false;
+    uint64_t m_generation = 0;
     uint64_t m_workCount = 0;
     std::function<void()> m_beforeWait;
 };

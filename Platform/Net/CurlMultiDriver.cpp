@@ -1,6 +1,7 @@
 #include "Platform/Net/CurlMultiDriver.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Net/CurlGlobal.h"
 #include "Platform/Net/NetworkActivity.h"
 
@@ -10,11 +11,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-// Far enough that no test moves a manual clock this far.
-constexpr double WitnessDelay = 1e12;
-} // namespace
-
 CurlMultiDriver& CurlMultiDriver::shared() {
     // Never destroyed: curl handles of transfers still running at exit stay valid.
     static auto* driver = new CurlMultiDriver;
@@ -22,7 +18,8 @@ CurlMultiDriver& CurlMultiDriver::shared() {
 }
 
 void CurlMultiDriver::ensureLive() {
-    if (m_multi && m_resetWitness && m_resetWitness->isValid())
+    const uint64_t generation = RunLoop::main().generation();
+    if (m_multi && m_generation == generation)
         return;
     tearDown();
     ensureCurlGlobalInit();
@@ -36,7 +33,7 @@ void CurlMultiDriver::ensureLive() {
         Log::error("network: cannot create the transfer timer; transfers will stall");
     else
         m_timerSource = FdSource::watch(m_timerFd, FdSource::Read, [this](int, unsigned) { timerReady(); });
-    m_resetWitness = Timer::once(WitnessDelay, [] {});
+    m_generation = generation;
 }
 
 void CurlMultiDriver::tearDown() {
@@ -57,19 +54,36 @@ void CurlMultiDriver::tearDown() {
     if (m_timerFd >= 0)
         close(m_timerFd);
     m_timerFd = -1;
-    m_resetWitness.reset();
+    m_timerArmed = false;
     stale.clear();
 }
 
-bool CurlMultiDriver::add(CURL* easy, Completion completion) {
+CurlMultiDriver::Registration CurlMultiDriver::add(CURL* easy, Completion completion) {
     ensureLive();
     m_transfers[easy] = std::move(completion);
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
         m_transfers.erase(easy);
-        return false;
+        return {};
     }
     NetworkActivity::transferStarted();
-    return true;
+    return Registration(easy);
+}
+
+CurlMultiDriver::Registration& CurlMultiDriver::Registration::operator=(Registration&& other) noexcept {
+    if (this != &other) {
+        reset();
+        m_easy = std::exchange(other.m_easy, nullptr);
+    }
+    return *this;
+}
+
+void CurlMultiDriver::Registration::reset() {
+    if (auto* easy = std::exchange(m_easy, nullptr))
+        shared().remove(easy);
+}
+
+bool CurlMultiDriver::Registration::isActive() const {
+    return m_easy && shared().m_transfers.count(m_easy) > 0;
 }
 
 void CurlMultiDriver::remove(CURL* easy) {
@@ -106,6 +120,11 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
     if (driver.m_timerFd < 0)
         return -1;
+    // curl asks to disarm after nearly every step; a timer that is not armed needs no
+    // system call for that.
+    if (timeoutMs < 0 && !driver.m_timerArmed)
+        return 0;
+    driver.m_timerArmed = timeoutMs >= 0;
     itimerspec setting{};
     if (timeoutMs >= 0) {
         // A zero time would disarm the timer; "now" is the smallest step instead.
@@ -133,6 +152,8 @@ void CurlMultiDriver::socketReady(int fd, unsigned events) {
 void CurlMultiDriver::timerReady() {
     uint64_t expirations = 0;
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
+    // The timer is one-shot: once it has fired it is no longer armed.
+    m_timerArmed = false;
     if (!m_multi)
         return;
     int running = 0;

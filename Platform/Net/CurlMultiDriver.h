@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Core/FdSource.h"
-#include "Platform/Core/Timer.h"
 
 #include <curl/curl.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 // CurlMultiDriver runs every asynchronous transfer of the process on one curl multi
 // handle, driven by the main run loop: curl's sockets are watched with FdSources and
@@ -16,21 +16,40 @@
 // nothing blocks the main thread. Main thread only.
 //
 // A transfer's completion handler runs on the main thread, outside curl's callbacks,
-// after the handle has left the multi handle. A removed transfer's handler never runs.
+// after the handle has left the multi handle. A transfer stays on the multi handle as
+// long as its Registration lives: destroying the registration removes the transfer,
+// and a removed transfer's handler never runs.
 //
-// RunLoop::reset() forgets every source and timer; the driver notices on its next use
-// and starts over, dropping the transfers of before the reset without calling them.
+// RunLoop::reset() forgets every source and timer; the driver notices by the loop's
+// generation on its next use and starts over, dropping the transfers of before the
+// reset without calling them.
 class CurlMultiDriver {
   public:
     using Completion = std::function<void(CURLcode)>;
 
+    // The running transfer of one easy handle. Destroying it (or reset()) takes the
+    // handle off the multi handle and drops its handler; after the transfer has ended
+    // it holds nothing. Move-only.
+    class Registration {
+      public:
+        Registration() = default;
+        Registration(Registration&& other) noexcept : m_easy(std::exchange(other.m_easy, nullptr)) {}
+        Registration& operator=(Registration&& other) noexcept;
+        ~Registration() { reset(); }
+        void reset();
+        bool isActive() const;
+
+      private:
+        friend class CurlMultiDriver;
+        explicit Registration(CURL* easy) : m_easy(easy) {}
+        CURL* m_easy = nullptr;
+    };
+
     static CurlMultiDriver& shared();
 
-    // Starts the transfer. Returns false when curl refuses it; the handler is then dropped.
-    bool add(CURL* easy, Completion completion);
-    // Stops a running transfer; its handler is dropped without being run.
-    void remove(CURL* easy);
-    bool isRunning(CURL* easy) const { return m_transfers.count(easy) > 0; }
+    // Starts the transfer. Gives an inactive registration when curl refuses it; the
+    // handler is then dropped.
+    [[nodiscard]] Registration add(CURL* easy, Completion completion);
 
     CurlMultiDriver(const CurlMultiDriver&) = delete;
     CurlMultiDriver& operator=(const CurlMultiDriver&) = delete;
@@ -48,9 +67,13 @@ class CurlMultiDriver {
 
     CURLM* m_multi = nullptr;
     int m_timerFd = -1;
+    // Whether the timerfd holds a time that has not yet passed.
+    bool m_timerArmed = false;
     std::unique_ptr<FdSource> m_timerSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
+    void remove(CURL* easy);
+
     std::map<CURL*, Completion> m_transfers;
-    // Never fires; it only shows whether the run loop has been reset since it was made.
-    std::unique_ptr<Timer> m_resetWitness;
+    // The run loop's generation the sources were made in.
+    uint64_t m_generation = 0;
 };

@@ -137,8 +137,6 @@ Error urlErrorFromCurl(CURLcode code, std::string_view detail, std::string_view 
 
 CurlTransfer::CurlTransfer(const URLRequest& request, Sink sink)
     : m_url(request.url), m_sink(std::move(sink)) {
-    ensureCurlGlobalInit();
-    m_easy = curl_easy_init();
     if (!m_easy) {
         m_setupError = Error(Error::URLDomain, Error::Unknown, "cannot create a transfer");
         return;
@@ -147,8 +145,8 @@ CurlTransfer::CurlTransfer(const URLRequest& request, Sink sink)
 }
 
 CurlTransfer::~CurlTransfer() {
-    if (m_easy)
-        curl_easy_cleanup(m_easy);
+    // The handle stops and goes before the header list it points to.
+    m_easy.reset();
     curl_slist_free_all(m_headers);
 }
 

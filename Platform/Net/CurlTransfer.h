@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
+#include "Platform/Net/CurlEasy.h"
 #include "Platform/Net/URLRequest.h"
 #include "Platform/Net/URLResponse.h"
 
@@ -16,8 +17,9 @@
 // CurlTransfer owns one curl easy handle set up for one URLRequest and turns what
 // curl reports into reply heads, body chunks and upload progress, handed to its sink
 // from inside curl's own callbacks. It never drives the handle itself: URLConnection
-// gives it to the run-loop driver, a synchronous request performs it on the calling
-// thread. The sink must not call back into curl.
+// starts it on the run-loop driver through easy(), a synchronous request performs it on
+// the calling thread. Destroying the transfer stops it. The sink must not call back
+// into curl.
 //
 // Every complete reply head except an interim (1xx) one is reported, so a followed
 // redirect reports its own head before the final one; receivers start the body afresh
@@ -37,7 +39,8 @@ class CurlTransfer {
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
-    CURL* handle() const { return m_easy; }
+    CURL* handle() const { return m_easy.get(); }
+    CurlEasy& easy() { return m_easy; }
     // Set when the request cannot be sent at all (no handle, an unusable header).
     const std::optional<Error>& setupError() const { return m_setupError; }
     // The error for a failed transfer, with curl's own detail.
@@ -51,7 +54,7 @@ class CurlTransfer {
     void headEnded();
     void configure(const URLRequest& request);
 
-    CURL* m_easy = nullptr;
+    CurlEasy m_easy;
     curl_slist* m_headers = nullptr;
     Value::Bytes m_body;
     std::string m_url;

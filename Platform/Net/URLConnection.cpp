@@ -1,7 +1,6 @@
 #include "Platform/Net/URLConnection.h"
 
 #include "Platform/Core/RunLoop.h"
-#include "Platform/Net/CurlMultiDriver.h"
 #include "Platform/Net/CurlTransfer.h"
 #include "Platform/Net/NetworkActivity.h"
 
@@ -20,10 +19,8 @@ URLConnection::connectionWithRequest(URLRequest request, std::weak_ptr<URLConnec
 URLConnection::URLConnection(URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate)
     : m_request(std::move(request)), m_weakDelegate(std::move(delegate)) {}
 
-URLConnection::~URLConnection() {
-    if (m_transfer)
-        CurlMultiDriver::shared().remove(m_transfer->handle());
-}
+// The transfer stops with its owner.
+URLConnection::~URLConnection() = default;
 
 void URLConnection::start() {
     if (m_state != State::Created)
@@ -59,8 +56,8 @@ void URLConnection::start() {
         return;
     }
     // The driver's handler keeps this connection alive while the transfer runs.
-    bool added = CurlMultiDriver::shared().add(
-        m_transfer->handle(), [self = shared_from_this()](CURLcode code) { self->transferEnded(code); });
+    bool added =
+        m_transfer->easy().start([self = shared_from_this()](CURLcode code) { self->transferEnded(code); });
     if (!added) {
         m_transfer.reset();
         deliverEnd(Error(Error::URLDomain, Error::Unknown, "the transfer could not be started"));
@@ -73,10 +70,7 @@ void URLConnection::cancel() {
     // Dropping the driver's handler may let go of the last owner of this connection.
     auto self = weak_from_this().lock();
     m_state = State::Cancelled;
-    if (m_transfer) {
-        CurlMultiDriver::shared().remove(m_transfer->handle());
-        m_transfer.reset();
-    }
+    m_transfer.reset();
     // NOTE: The delegate is let go on the next turn of the loop, not here: cancel() is
     // usually called by the delegate itself or by an object the delegate keeps alive.
     if (m_delegate)
