@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::string_view PrivateKeyHeader = "-----BEGIN PRIVATE KEY-----";
-constexpr std::string_view PrivateKeyFooter = "-----END PRIVATE KEY-----";
 constexpr size_t PemLineLength = 79;
 
 struct KeyDeleter {
@@ -51,7 +49,7 @@ std::shared_ptr<DataSigner> NewRSADataSigner(std::string privateKey) {
 }
 
 std::string RSADataSigner::formatPrivateKey(std::string_view keyText) {
-    std::string pem(PrivateKeyHeader);
+    std::string pem(RSADataSigner::PemHeader);
     pem += "\n";
     size_t appended = 0;
     for (char c : keyText) {
@@ -64,7 +62,7 @@ std::string RSADataSigner::formatPrivateKey(std::string_view keyText) {
     // A key whose length is a multiple of the line length already ends its last line.
     if (pem.back() != '\n')
         pem += "\n";
-    pem += PrivateKeyFooter;
+    pem += RSADataSigner::PemFooter;
     return pem;
 }
 

@@ -18,6 +18,9 @@
 // apart from the key; any thread.
 class RSADataSigner : public DataSigner {
   public:
+    // The lines that enclose the key text in the PEM form formatPrivateKey writes.
+    static constexpr std::string_view PemHeader = "-----BEGIN PRIVATE KEY-----";
+    static constexpr std::string_view PemFooter = "-----END PRIVATE KEY-----";
     explicit RSADataSigner(std::string privateKey) : m_privateKey(std::move(privateKey)) {}
 
     const std::string& privateKey() const { return m_privateKey; }

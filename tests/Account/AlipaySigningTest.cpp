@@ -100,13 +100,15 @@ TEST_F(AlipaySigningTest, TheSignatureIsSizedFromTheKey) {
 }
 
 TEST_F(AlipaySigningTest, KeyTextIsFormattedAsPemOfSeventyNineCharacterLines) {
+    const std::string header = std::string(RSADataSigner::PemHeader) + "\n";
+    const std::string footer = "\n" + std::string(RSADataSigner::PemFooter);
     std::string key(200, 'A');
     std::string pem = RSADataSigner::formatPrivateKey(key.substr(0, 100) + "\r\n" + key.substr(100));
-    EXPECT_EQ(pem, "-----BEGIN PRIVATE KEY-----\n" + key.substr(0, 79) + "\n" + key.substr(79, 79) + "\n" +
-                       key.substr(158) + "\n-----END PRIVATE KEY-----");
-    EXPECT_EQ(RSADataSigner::formatPrivateKey(""), "-----BEGIN PRIVATE KEY-----\n-----END PRIVATE KEY-----");
+    EXPECT_EQ(pem, header + key.substr(0, 79) + "\n" + key.substr(79, 79) + "\n" +
+                       key.substr(158) + footer);
+    EXPECT_EQ(RSADataSigner::formatPrivateKey(""), header + std::string(RSADataSigner::PemFooter));
     EXPECT_EQ(RSADataSigner::formatPrivateKey(std::string(79, 'A')),
-              "-----BEGIN PRIVATE KEY-----\n" + std::string(79, 'A') + "\n-----END PRIVATE KEY-----");
+              header + std::string(79, 'A') + footer);
 
     // Line breaks in the setting change nothing: PKCS#1 v1.5 signatures are deterministic.
     std::string broken = keys().privateBase64;
