@@ -3,6 +3,7 @@
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
 #include "Platform/Graphics/UIImage.h"
+#include "Platform/UI/CALayer.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationController.h"
@@ -46,7 +47,9 @@ UINibRegistration layout("MaintenanceListVC", [](UINibContext& context) {
     remove->setFrame(CGRectMake(15, 7 * screenScaleFactor(), bounds.size.width - 30,
                                 barHeight - 14 * screenScaleFactor()));
     remove->setTitle("删除", UIControlStateNormal);
-    remove->setBackgroundColor(UIColor::redColor());
+    // The same red and corners as the notice list's delete button.
+    remove->setBackgroundColor(UIColor(230 / 255.0, 60 / 255.0, 50 / 255.0));
+    remove->layer().setCornerRadius(5);
     remove->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     bar->addSubview(remove);
     context.outlet("deleteButton", remove);
