@@ -141,7 +141,15 @@ bool MessageCell::hasDetail(const RQMessage& notice) {
 }
 
 CGFloat MessageCell::calulateHeightWithtObject(const RQMessage& notice) {
-    const CGFloat w = screenWidth() - 50;
+    return calulateHeightWithtObject(notice, false);
+}
+
+CGFloat MessageCell::cardAreaWidth(bool editing) {
+    return screenWidth() - (editing ? SelectWidth : 0);
+}
+
+CGFloat MessageCell::calulateHeightWithtObject(const RQMessage& notice, bool editing) {
+    const CGFloat w = cardAreaWidth(editing) - 50;
     CGFloat t = textHeight(notice.title, titleFont(), w);
     CGFloat c = textHeight(notice.contents, contentFont(), w);
     CGFloat height = t + WrapTop + TitleTop + Gap + c + Gap;
@@ -178,8 +186,10 @@ void MessageCell::layoutSubviews() {
     auto select = selectBtn.lock();
     if (!msg || !time || !wrap || !title || !content || !detail || !select)
         return;
-    const CGFloat width = screenWidth();
-    const CGFloat rowHeight = calulateHeightWithtObject(*m_object);
+    // In edit mode the select button takes the left of the row, so the notice narrows
+    // to the rest of it: sliding a full-width card would push its right edge off screen.
+    const CGFloat width = cardAreaWidth(editorEnable);
+    const CGFloat rowHeight = calulateHeightWithtObject(*m_object, editorEnable);
 
     WBFrame::setWidth(*msg, width);
     WBFrame::setHeight(*msg, rowHeight);
@@ -213,6 +223,7 @@ void MessageCell::layoutSubviews() {
         UIView::animateWithDuration(0.25, [msg] { WBFrame::setX(*msg, 0); });
     }
     select->setSelected(m_object->isSelected);
+    // The dot rides in the notice's container, at the card's top right corner.
     if (auto dot = pointV.lock())
         WBFrame::setX(*dot, width - 29);
 }

@@ -15,9 +15,9 @@ class UINib;
 // MessageCell shows one notice: its time above a white box that holds the title, the
 // text and, for a notice with a detail page, a "查看详情" row that opens it; a red dot
 // marks an unread notice. In edit mode a select button slides in at the left and
-// marks the notice for deletion. Its height follows its texts
-// (calulateHeightWithtObject). Made from the interface builder "MessageCell". Main
-// thread only.
+// marks the notice for deletion; the notice then narrows so it stays whole on screen.
+// Its height follows its texts (calulateHeightWithtObject). Made from the interface
+// builder "MessageCell". Main thread only.
 class MessageCell : public UITableViewCell {
   public:
     static constexpr const char* ReuseIdentifier = "MessageCell";
@@ -27,6 +27,12 @@ class MessageCell : public UITableViewCell {
     static bool hasDetail(const RQMessage& notice);
     // The row height of a notice.
     static CGFloat calulateHeightWithtObject(const RQMessage& notice);
+    // The same in or out of edit mode: in edit mode the notice is narrower, so its
+    // texts may take more lines.
+    static CGFloat calulateHeightWithtObject(const RQMessage& notice, bool editing);
+    // How wide the notice's container is: the screen, less the select button in edit
+    // mode.
+    static CGFloat cardAreaWidth(bool editing);
 
     std::weak_ptr<UIButton> selectBtn;
     std::weak_ptr<UIView> msgView;

@@ -185,8 +185,16 @@ void MyMessageVC::openNotice(const std::shared_ptr<RQMessage>& notice) {
 void MyMessageVC::rightAction(const std::shared_ptr<UIControl>&) {
     editorEnable = !editorEnable;
     reload();
-    if (auto bar = deleteView.lock())
+    auto bar = deleteView.lock();
+    if (bar)
         bar->setHidden(!editorEnable);
+    // The delete bar lies over the table's bottom: the last notice must still scroll
+    // clear of it.
+    if (auto table = tableView.lock()) {
+        UIEdgeInsets inset = table->contentInset();
+        inset.bottom = editorEnable && bar ? bar->frame().size.height : 0;
+        table->setContentInset(inset);
+    }
 }
 
 void MyMessageVC::deleteSelected(const std::shared_ptr<UIButton>&) {
@@ -270,7 +278,7 @@ std::shared_ptr<UITableViewCell> MyMessageVC::cellForRowAtIndexPath(UITableView&
 std::optional<CGFloat> MyMessageVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     if (indexPath.row >= static_cast<int>(datasource.size()))
         return 0;
-    return MessageCell::calulateHeightWithtObject(*datasource[indexPath.row]);
+    return MessageCell::calulateHeightWithtObject(*datasource[indexPath.row], editorEnable);
 }
 
 bool MyMessageVC::canEditRowAtIndexPath(UITableView&, const NSIndexPath&) {

@@ -9,6 +9,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationItem.h"
 #include "Queries/SearchDeatilVC.h"
 #include "tests/Account/AccountScreenTest.h"
@@ -81,6 +82,31 @@ class MyMessageVCTest : public AccountScreenTest {
     void leave() {
         driver.tapBackButton();
         settle();
+    }
+    // Every visible notice card lies whole on the screen, and in edit mode right of its
+    // select button, with its texts inside it.
+    void expectCardsWholeOnScreen(bool editing) {
+        const CGFloat screenWidth = table->bounds().size.width;
+        for (const auto& visible : table->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<MessageCell>(visible);
+            ASSERT_TRUE(row);
+            auto card = row->wrapView.lock();
+            CGRect onScreen = card->convertRectToView(card->bounds(), nullptr);
+            SCOPED_TRACE(row->titleL.lock()->text());
+            EXPECT_GE(onScreen.origin.x, 0);
+            EXPECT_LE(onScreen.origin.x + onScreen.size.width, screenWidth);
+            auto select = row->selectBtn.lock();
+            EXPECT_EQ(select->isHidden(), !editing);
+            if (editing) {
+                CGRect mark = select->convertRectToView(select->bounds(), nullptr);
+                EXPECT_GE(onScreen.origin.x, mark.origin.x + mark.size.width);
+            }
+            for (auto text : {row->titleL.lock(), row->contentL.lock()}) {
+                CGRect frame = text->frame();
+                EXPECT_LE(frame.origin.x + frame.size.width, card->bounds().size.width);
+            }
+            EXPECT_LE(card->frame().origin.y + card->frame().size.height, row->bounds().size.height);
+        }
     }
 
     std::shared_ptr<UITableView> table;
@@ -181,6 +207,8 @@ TEST_F(MyMessageVCTest, DeletingSelectedNoticesLowersTheCountAndTheLastLeavesNoD
     toggleEditMode();
     EXPECT_TRUE(list->editorEnable);
     EXPECT_FALSE(list->deleteView.lock()->isHidden());
+    // The last notice scrolls clear of the delete bar.
+    EXPECT_EQ(table->contentInset().bottom, list->deleteView.lock()->frame().size.height);
 
     // Select the two unread notices of finished orders.
     int web = rowOf("查询成功", "M20150312143000234567");
@@ -189,6 +217,7 @@ TEST_F(MyMessageVCTest, DeletingSelectedNoticesLowersTheCountAndTheLastLeavesNoD
     ASSERT_TRUE(driver.tap(cell(native)->selectBtn.lock()));
     EXPECT_TRUE(cell(web)->object()->isSelected);
     settle();
+    expectCardsWholeOnScreen(true);
     screenshot("notice_list_edit_mode");
 
     size_t deletes = server->received("noticeMsg/delete").size();
@@ -198,6 +227,8 @@ TEST_F(MyMessageVCTest, DeletingSelectedNoticesLowersTheCountAndTheLastLeavesNoD
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(list->hasDetailsUnreadMessageCount, 1);
     EXPECT_FALSE(list->editorEnable) << "a deletion leaves edit mode";
+    expectCardsWholeOnScreen(false);
+    EXPECT_EQ(table->contentInset().bottom, 0);
     EXPECT_TRUE(list->deleteView.lock()->isHidden());
 
     // Swipe the rest away, once the message has gone: the read welcome notice, then
