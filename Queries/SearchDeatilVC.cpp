@@ -41,6 +41,9 @@ constexpr CGFloat kPhotoTitleGap = 10;
 constexpr CGFloat kPhotoTitleHeight = 14;
 constexpr CGFloat kRemarkPadding = 13;
 constexpr CGFloat kResultBottom = 5;
+// The failure card's refund note stands apart from the remark above it and from the
+// button's line below it, as the card's rows stand apart from each other.
+constexpr CGFloat kRefundNoteGap = 8;
 // Room left of and right of the grid and between its photos: 15 + 10 + 10 + 15.
 constexpr CGFloat kGridMargins = 50;
 constexpr CGFloat kGridSpacing = 10;
@@ -258,7 +261,7 @@ void buildFailureView(UINibContext& context, const std::shared_ptr<SearchDeatilV
     auto refund = label(12 * s, UIColor(1, 102 / 255.0, 0));
     refund->setText("本次查询费用已退回您的账户余额");
     card->addSubview(refund);
-    pin(card, refund, NSLayoutAttributeTop, remark, NSLayoutAttributeBottom, 0);
+    pin(card, refund, NSLayoutAttributeTop, remark, NSLayoutAttributeBottom, kRefundNoteGap);
     pinSides(card, refund, 15);
     // As high as the remark's font size times the scale factor, as the card's height
     // counts it.
@@ -352,7 +355,7 @@ CGFloat SearchDeatilVC::gridHeight(size_t count, CGFloat side) {
 }
 
 CGFloat SearchDeatilVC::failureCardHeight(CGFloat markHeight, CGFloat fontSize, CGFloat scale) {
-    return (markHeight + 66) + fontSize * scale + 5 + 44;
+    return (markHeight + 66) + kRefundNoteGap + fontSize * scale + kRefundNoteGap + 44;
 }
 
 CGFloat SearchDeatilVC::textHeight(const std::string& text, const UIFont& font, CGFloat width) {

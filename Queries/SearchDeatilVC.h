@@ -59,7 +59,8 @@ class SearchDeatilVC : public OVBaseViewController,
     // The height of a grid of `count` photos: whole rows of `side` 10 points apart.
     static CGFloat gridHeight(size_t count, CGFloat side);
     // The failure card's height for a remark `markHeight` high in a font of `fontSize`
-    // points on a screen of scale factor `scale`.
+    // points on a screen of scale factor `scale`; the refund note below the remark keeps
+    // 8 points from it and from the button's line.
     static CGFloat failureCardHeight(CGFloat markHeight, CGFloat fontSize, CGFloat scale);
     // The height a text takes in the font at that width (0 for no text).
     static CGFloat textHeight(const std::string& text, const UIFont& font, CGFloat width);

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr CGFloat PageMargin = 8;
+// The page's text keeps the margins of the app's own screens from the view's edges.
+constexpr CGFloat PageMargin = 15;
 constexpr int64_t FileDoesNotExist = -1100;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {

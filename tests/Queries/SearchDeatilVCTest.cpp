@@ -83,10 +83,11 @@ TEST(ReportGeometry, PhotoGridAndFailureCard) {
     EXPECT_EQ(SearchDeatilVC::gridHeight(4, w), 2 * w + 10);
     EXPECT_EQ(SearchDeatilVC::gridHeight(7, w), 3 * w + 20);
 
-    // The failure card grows with the remark and with the font size times the scale.
-    EXPECT_EQ(SearchDeatilVC::failureCardHeight(0, 14, 1), 66 + 14 + 5 + 44);
-    EXPECT_EQ(SearchDeatilVC::failureCardHeight(40, 14, 1), 40 + 66 + 14 + 5 + 44);
-    EXPECT_EQ(SearchDeatilVC::failureCardHeight(40, 14, 1.5), 40 + 66 + 21 + 5 + 44);
+    // The failure card grows with the remark and with the font size times the scale; the
+    // refund note keeps 8 points from the remark above and the button's line below.
+    EXPECT_EQ(SearchDeatilVC::failureCardHeight(0, 14, 1), 66 + 8 + 14 + 8 + 44);
+    EXPECT_EQ(SearchDeatilVC::failureCardHeight(40, 14, 1), 40 + 66 + 8 + 14 + 8 + 44);
+    EXPECT_EQ(SearchDeatilVC::failureCardHeight(40, 14, 1.5), 40 + 66 + 8 + 21 + 8 + 44);
     EXPECT_EQ(SearchDeatilVC::textHeight("", UIFont::systemFontOfSize(14), 200), 0);
 }
 
@@ -206,6 +207,12 @@ TEST_F(SearchDeatilVCTest, AFailedOrderExplainsWhyAndOpensTheBalance) {
     auto card = remark->superview();
     EXPECT_NEAR(card->frame().size.height,
                 SearchDeatilVC::failureCardHeight(h, remark->font().pointSize(), 1), 0.5);
+    // The refund note stands apart from the remark and from the 44-point button below.
+    auto refund = driver.viewWithText("本次查询费用已退回您的账户余额");
+    ASSERT_TRUE(refund);
+    EXPECT_NEAR(refund->frame().origin.y, remark->frame().origin.y + remark->frame().size.height + 8, 0.5);
+    EXPECT_NEAR(refund->frame().origin.y + refund->frame().size.height, card->frame().size.height - 44 - 8,
+                0.5);
     screenshot("report-failed");
 
     ASSERT_TRUE(driver.tapOutlet("refundButton"));

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIWebView.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIViewController.h"
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/UITestDriver.h"
@@ -67,7 +68,15 @@ TEST_F(UIWebViewTest, LoadsAPageFromTheServerAndShowsItsTextWithoutScripts) {
     EXPECT_EQ(webView->pageTitle(), "关于 & 帮助");
     EXPECT_EQ(webView->pageText(), "用户协议\n第一条 内容\n第二条 中");
     EXPECT_EQ(webView->request().url, server.url("/ok"));
-    EXPECT_NE(driver.viewWithText("用户协议\n第一条 内容\n第二条 中"), nullptr);
+    auto text = driver.viewWithText("用户协议\n第一条 内容\n第二条 中");
+    ASSERT_NE(text, nullptr);
+    // The text keeps a margin from every edge of the view.
+    CGRect inView = text->convertRectToView(text->bounds(), webView);
+    EXPECT_GE(inView.origin.x, 15);
+    EXPECT_GE(inView.origin.y, 15);
+    EXPECT_LE(inView.origin.x + inView.size.width, webView->bounds().size.width - 15);
+    EXPECT_GT(inView.size.height, 0);
+    EXPECT_GE(webView->scrollView()->contentSize().height, inView.origin.y + inView.size.height + 15);
     // The platform shows a server's error page as a loaded page.
     webView->loadRequest(URLRequest(server.url("/error500")));
     ASSERT_TRUE(driver.waitForWebLoad(webView));
