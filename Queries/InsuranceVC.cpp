@@ -39,30 +39,19 @@ UINibRegistration insuranceLayout("InsuranceVC", [](UINibContext& context) {
     Orvel::setTarget(insurer.tapView, owner, &InsuranceVC::selectedInsuranceCompany);
     owner->insuranceNameL = context.outlet("insuranceNameL", insurer.label);
 
-    auto policyCaption = caption(1, "保单号*");
-    inputs->addSubview(policyCaption);
-    owner->policyNoL = context.outlet("policyNoL", policyCaption);
-    auto policy = field(1, width, "请输入保单号");
-    policy->setKeyboardType(UIKeyboardTypeASCIICapable);
-    policy->setReturnKeyType(UIReturnKeyDone);
-    policy->setDelegate(owner);
-    inputs->addSubview(policy);
-    owner->policyNoF = context.outlet("policyNoF", policy);
+    auto policy = fieldRow(*inputs, 1, width, "保单号*", "请输入保单号", owner);
+    owner->policyNoL = context.outlet("policyNoL", policy.caption);
+    policy.field->setKeyboardType(UIKeyboardTypeASCIICapable);
+    policy.field->setReturnKeyType(UIReturnKeyDone);
+    owner->policyNoF = context.outlet("policyNoF", policy.field);
 
-    auto idCaption = caption(2, "证件号码*");
-    inputs->addSubview(idCaption);
-    owner->identificationL = context.outlet("identificationL", idCaption);
-    auto identification = field(2, width, "身份证号或组织机构代码");
-    identification->setKeyboardType(UIKeyboardTypeASCIICapable);
-    identification->setDelegate(owner);
-    inputs->addSubview(identification);
-    owner->identificationF = context.outlet("identificationF", identification);
+    auto identification = fieldRow(*inputs, 2, width, "证件号码*", "身份证号或组织机构代码", owner);
+    owner->identificationL = context.outlet("identificationL", identification.caption);
+    identification.field->setKeyboardType(UIKeyboardTypeASCIICapable);
+    owner->identificationF = context.outlet("identificationF", identification.field);
 
-    inputs->addSubview(caption(3, "备注"));
-    auto mark = field(3, width, "选填，方便日后查找");
-    mark->setDelegate(owner);
-    inputs->addSubview(mark);
-    owner->markF = context.outlet("markF", mark);
+    auto mark = fieldRow(*inputs, 3, width, "备注", "选填，方便日后查找", owner);
+    owner->markF = context.outlet("markF", mark.field);
 
     auto query =
         submitButton(CGRectMake(Margin, 15 + 4 * RowHeight + 30, width - 2 * Margin, 44), "免费查询");

@@ -100,6 +100,15 @@ std::shared_ptr<UIView> tapRow(int row, CGFloat blockWidth) {
     return view;
 }
 
+FieldRow fieldRow(UIView& block, int row, CGFloat blockWidth, const std::string& captionText,
+                  const std::string& placeholder, std::weak_ptr<UITextFieldDelegate> delegate) {
+    FieldRow result{caption(row, captionText), field(row, blockWidth, placeholder)};
+    result.field->setDelegate(std::move(delegate));
+    block.addSubview(result.caption);
+    block.addSubview(result.field);
+    return result;
+}
+
 std::shared_ptr<UITableView> tableScreen(UINibContext& context,
                                          const std::shared_ptr<UITableViewDataSource>& source,
                                          const std::shared_ptr<UITableViewDelegate>& delegate,

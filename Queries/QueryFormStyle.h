@@ -18,6 +18,7 @@ class UITableViewDelegate;
 class UIImageView;
 class UILabel;
 class UITextField;
+class UITextFieldDelegate;
 class UIView;
 class UIViewController;
 
@@ -73,6 +74,14 @@ struct PickerRow {
 };
 PickerRow pickerRow(UIView& block, UINibContext& context, int row, CGFloat blockWidth,
                     const std::string& prompt, const std::string& rowOutlet);
+// A row of a block where the user types: its caption and, right of it, its field with
+// `delegate` as the field's delegate, both added to the block. Answers the two.
+struct FieldRow {
+    std::shared_ptr<UILabel> caption;
+    std::shared_ptr<UITextField> field;
+};
+FieldRow fieldRow(UIView& block, int row, CGFloat blockWidth, const std::string& captionText,
+                  const std::string& placeholder, std::weak_ptr<UITextFieldDelegate> delegate);
 // The interface file of a list screen: one table filling the screen, connected to the
 // outlet `outlet`, with the screen as its data source and delegate. Answers the table.
 std::shared_ptr<UITableView> tableScreen(UINibContext& context,

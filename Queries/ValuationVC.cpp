@@ -45,27 +45,20 @@ UINibRegistration valuationLayout("ValuationVC", [](UINibContext& context) {
     auto timeRow = tapRow(2, width);
     Orvel::setTarget(timeRow, owner, &ValuationVC::registrationTimeSelect);
     inputs->addSubview(timeRow);
-    auto timeCaption = caption(2, "上牌时间*");
-    inputs->addSubview(timeCaption);
-    owner->registrationTimeL = context.outlet("registrationTimeL", timeCaption);
-    auto time = field(2, width, "请选择上牌时间");
-    time->setClearButtonMode(UITextFieldViewModeNever);
-    time->setDelegate(owner);
-    inputs->addSubview(time);
-    owner->timeF = context.outlet("timeF", time);
+    auto time = fieldRow(*inputs, 2, width, "上牌时间*", "请选择上牌时间", owner);
+    owner->registrationTimeL = context.outlet("registrationTimeL", time.caption);
+    time.field->setClearButtonMode(UITextFieldViewModeNever);
+    owner->timeF = context.outlet("timeF", time.field);
 
-    auto mileCaption = caption(3, "行驶里程*");
-    inputs->addSubview(mileCaption);
-    owner->mileageL = context.outlet("mileageL", mileCaption);
-    auto mile = field(3, width, "请输入行驶里程");
-    mile->setFrame(
-        CGRectMake(mile->frame().origin.x, RowHeight * 3, mile->frame().size.width - 50, RowHeight));
-    mile->setKeyboardType(UIKeyboardTypeDecimalPad);
-    mile->setClearButtonMode(UITextFieldViewModeNever);
-    mile->setDelegate(owner);
-    mile->addTarget(owner, &ValuationVC::mileFEditingChanged, UIControlEventEditingChanged);
-    inputs->addSubview(mile);
-    owner->mileF = context.outlet("mileF", mile);
+    // The mileage field leaves room for its unit at the right.
+    auto mile = fieldRow(*inputs, 3, width, "行驶里程*", "请输入行驶里程", owner);
+    owner->mileageL = context.outlet("mileageL", mile.caption);
+    CGRect mileFrame = mile.field->frame();
+    mile.field->setFrame(CGRectMake(mileFrame.origin.x, RowHeight * 3, mileFrame.size.width - 50, RowHeight));
+    mile.field->setKeyboardType(UIKeyboardTypeDecimalPad);
+    mile.field->setClearButtonMode(UITextFieldViewModeNever);
+    mile.field->addTarget(owner, &ValuationVC::mileFEditingChanged, UIControlEventEditingChanged);
+    owner->mileF = context.outlet("mileF", mile.field);
     auto unit = UILabel::create(CGRectMake(width - Margin - 50, RowHeight * 3, 50, RowHeight));
     unit->setText("万公里");
     unit->setFont(UIFont::systemFontOfSize(15));
