@@ -27,29 +27,40 @@ template <class Request> std::shared_ptr<Request> listRequest(const std::string*
     return request;
 }
 
+// A kind's row view: the cell class `Cell`, registered from its interface file under its
+// class name and filled with records of the type `Record`.
+template <class Cell, class Record> void useRowView(HistoryKind& kind, const std::string& cellName) {
+    kind.cellName = cellName;
+    kind.registerRow = [cellName](UITableView& table) {
+        table.registerNib(UINib::nibWithNibName(cellName), cellName);
+    };
+    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
+        auto& row = static_cast<Cell&>(cell);
+        row.editorEnable = editorEnable;
+        row.setObject(std::static_pointer_cast<Record>(record));
+    };
+}
+
+// The rows of a kind whose answer holds its typed rows in `list`.
+template <class Request> void readRowsFromList(HistoryKind& kind) {
+    kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<Request&>(answer).list); };
+    kind.listIsEmpty = [](RQBase& answer) { return static_cast<Request&>(answer).list.empty(); };
+}
+
 HistoryKind maintenance() {
     HistoryKind kind;
     kind.titleImage = "maintenanceSearchBg";
     kind.searchHint = "搜索";
-    kind.cellName = "MaintenanceHistoryCell";
+    useRowView<MaintenanceHistoryCell, RQMaintenanceHistory>(kind, "MaintenanceHistoryCell");
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上仅为4S店维修保养记录，并不代表所有维修信息";
     kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
         return listRequest<RQMaintenanceHistory>(keyword);
     };
-    kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQMaintenanceHistory&>(answer).list); };
-    kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQMaintenanceHistory&>(answer).list.empty(); };
-    kind.registerRow = [](UITableView& table) {
-        table.registerNib(UINib::nibWithNibName("MaintenanceHistoryCell"), "MaintenanceHistoryCell");
-    };
+    readRowsFromList<RQMaintenanceHistory>(kind);
     kind.rowHeight = [](const RQBase& record) {
         return MaintenanceHistoryCell::calulateHeightWithtObject(
             static_cast<const RQMaintenanceHistory&>(record));
-    };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
-        auto& row = static_cast<MaintenanceHistoryCell&>(cell);
-        row.editorEnable = editorEnable;
-        row.setObject(std::static_pointer_cast<RQMaintenanceHistory>(record));
     };
     kind.screenForRow = [](const std::shared_ptr<RQBase>& record) -> std::shared_ptr<UIViewController> {
         auto order = std::static_pointer_cast<RQMaintenanceHistory>(record);
@@ -68,7 +79,7 @@ HistoryKind insurance() {
     HistoryKind kind;
     kind.titleImage = "insuranceSearchBg";
     kind.searchHint = "输入备注/证件号检索";
-    kind.cellName = "InsuranceHistoryCell";
+    useRowView<InsuranceHistoryCell, RQInsuranceHistory>(kind, "InsuranceHistoryCell");
     kind.sectionHeaderHeight = 10;
     kind.bottomNote = "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
     kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
@@ -80,15 +91,7 @@ HistoryKind insurance() {
     kind.listIsEmpty = [](RQBase& answer) {
         return static_cast<RQInsuranceHistory&>(answer).list.count() == 0;
     };
-    kind.registerRow = [](UITableView& table) {
-        table.registerNib(UINib::nibWithNibName("InsuranceHistoryCell"), "InsuranceHistoryCell");
-    };
     kind.rowHeight = [](const RQBase&) { return InsuranceHistoryCell::calulateHeightWithtObject(nullptr); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
-        auto& row = static_cast<InsuranceHistoryCell&>(cell);
-        row.editorEnable = editorEnable;
-        row.setObject(std::static_pointer_cast<RQInsuranceHistory>(record));
-    };
     // The report of a stored query is fetched again by its id.
     kind.screenForRow = [](const std::shared_ptr<RQBase>& record) -> std::shared_ptr<UIViewController> {
         auto report = OVBaseViewController::make<InsuranceDetailVC>();
@@ -102,7 +105,7 @@ HistoryKind valuation() {
     HistoryKind kind;
     kind.titleImage = "valuationSearchBg";
     kind.searchHint = "请输入车型关键字";
-    kind.cellName = "ValuationHistoryCell";
+    useRowView<ValuationHistoryCell, RQValuationSearch>(kind, "ValuationHistoryCell");
     kind.sectionHeaderHeight = 0;
     kind.bottomNote = "以上信息由 “车三百二手车” 提供";
     kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
@@ -110,17 +113,8 @@ HistoryKind valuation() {
         request->requestType = 1;
         return request;
     };
-    kind.rowsOf = [](RQBase& answer) { return asRows(static_cast<RQValuationSearch&>(answer).list); };
-    kind.listIsEmpty = [](RQBase& answer) { return static_cast<RQValuationSearch&>(answer).list.empty(); };
-    kind.registerRow = [](UITableView& table) {
-        table.registerNib(UINib::nibWithNibName("ValuationHistoryCell"), "ValuationHistoryCell");
-    };
+    readRowsFromList<RQValuationSearch>(kind);
     kind.rowHeight = [](const RQBase&) { return ValuationHistoryCell::calulateHeightWithtObject(nullptr); };
-    kind.fillRow = [](UITableViewCell& cell, const std::shared_ptr<RQBase>& record, bool editorEnable) {
-        auto& row = static_cast<ValuationHistoryCell&>(cell);
-        row.setEditorEnable(editorEnable);
-        row.setObject(std::static_pointer_cast<RQValuationSearch>(record));
-    };
     kind.screenForRow = [](const std::shared_ptr<RQBase>&) { return std::shared_ptr<UIViewController>(); };
     return kind;
 }
