@@ -163,18 +163,27 @@ UINibRegistration layout("MaintenanceHistoryCell", [](UINibContext& context) {
     pin(header, time, NSLayoutAttributeLeading, header, NSLayoutAttributeLeading, left);
     pin(header, time, NSLayoutAttributeCenterY, header, NSLayoutAttributeCenterY, 0);
 
+    // Sets `view` in `holder` with its right edge `gap` from `edge` of `along`, its middle
+    // level with the middle of `middle`, `width` wide; answers its height constraint.
+    auto atRight = [](const std::shared_ptr<UIView>& holder, const std::shared_ptr<UIView>& view,
+                      const std::shared_ptr<UIView>& along, NSLayoutAttribute edge, CGFloat gap,
+                      const std::shared_ptr<UIView>& middle, CGFloat width, CGFloat height) {
+        holder->addSubview(view);
+        pin(holder, view, NSLayoutAttributeTrailing, along, edge, gap);
+        pin(holder, view, NSLayoutAttributeCenterY, middle, NSLayoutAttributeCenterY, 0);
+        size(view, NSLayoutAttributeWidth, width);
+        return size(view, NSLayoutAttributeHeight, height);
+    };
+
     auto pay = UIButton::buttonWithType(UIButtonTypeCustom);
     pay->setTitle("立即支付", UIControlStateNormal);
     pay->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     pay->titleLabel()->setFont(UIFont::systemFontOfSize(13 * s));
     pay->setBackgroundImage(UIImage::imageNamed("btn_pay"), UIControlStateNormal);
     pay->addTarget(cell, &MaintenanceHistoryCell::payActionPressed, UIControlEventTouchUpInside);
-    header->addSubview(pay);
+    cell->payBtnHeightConstraint =
+        atRight(header, pay, header, NSLayoutAttributeTrailing, -12 * s, header, 72 * s, 29 * s);
     cell->payBtn = context.outlet("payBtn", pay);
-    pin(header, pay, NSLayoutAttributeTrailing, header, NSLayoutAttributeTrailing, -12 * s);
-    pin(header, pay, NSLayoutAttributeCenterY, header, NSLayoutAttributeCenterY, 0);
-    size(pay, NSLayoutAttributeWidth, 72 * s);
-    cell->payBtnHeightConstraint = size(pay, NSLayoutAttributeHeight, 29 * s);
 
     auto line = UIView::create();
     line->setBackgroundColor(UIColor(225 / 255.0, 225 / 255.0, 225 / 255.0));
@@ -214,21 +223,14 @@ UINibRegistration layout("MaintenanceHistoryCell", [](UINibContext& context) {
 
     auto icon = UIImageView::create();
     icon->setContentMode(UIViewContentModeScaleAspectFit);
-    wrap->addSubview(icon);
+    atRight(wrap, icon, status, NSLayoutAttributeLeading, -4 * s, status, 16 * s, 16 * s);
     cell->imageV = context.outlet("imageV", icon);
-    pin(wrap, icon, NSLayoutAttributeTrailing, status, NSLayoutAttributeLeading, -4 * s);
-    pin(wrap, icon, NSLayoutAttributeCenterY, status, NSLayoutAttributeCenterY, 0);
-    size(icon, NSLayoutAttributeWidth, 16 * s);
-    size(icon, NSLayoutAttributeHeight, 16 * s);
 
     auto disclosure = UIImageView::createWithImage(UIImage::imageNamed("icon_arrow"));
     disclosure->setContentMode(UIViewContentModeScaleAspectFit);
-    wrap->addSubview(disclosure);
+    cell->arrowHeightConstraint =
+        atRight(wrap, disclosure, wrap, NSLayoutAttributeTrailing, -12 * s, status, 10 * s, 17 * s);
     cell->arrow = context.outlet("arrow", disclosure);
-    pin(wrap, disclosure, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -12 * s);
-    pin(wrap, disclosure, NSLayoutAttributeCenterY, status, NSLayoutAttributeCenterY, 0);
-    size(disclosure, NSLayoutAttributeWidth, 10 * s);
-    cell->arrowHeightConstraint = size(disclosure, NSLayoutAttributeHeight, 17 * s);
 
     auto info = label(13 * s, UIColor(245 / 255.0, 150 / 255.0, 30 / 255.0));
     wrap->addSubview(info);

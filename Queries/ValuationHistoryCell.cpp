@@ -54,21 +54,20 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     size(title, NSLayoutAttributeHeight, 36);
     cell->titleL = context.outlet("titleL", title);
 
-    auto city = LayoutPins::label(13, UIColor::grayColor());
-    wrap->addSubview(city);
-    pin(wrap, city, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading, 0);
-    pin(wrap, city, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(wrap, city, NSLayoutAttributeTop, title, NSLayoutAttributeBottom, 2);
-    size(city, NSLayoutAttributeHeight, 22);
+    // The city with the mileage, and the month under it: grey lines from the title's left
+    // edge to the card's right margin.
+    auto line = [&](const std::shared_ptr<UIView>& above, CGFloat gap) {
+        auto result = LayoutPins::label(13, UIColor::grayColor());
+        wrap->addSubview(result);
+        pin(wrap, result, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading, 0);
+        pin(wrap, result, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
+        pin(wrap, result, NSLayoutAttributeTop, above, NSLayoutAttributeBottom, gap);
+        size(result, NSLayoutAttributeHeight, 22);
+        return result;
+    };
+    auto city = line(title, 2);
     cell->cityNameMileageL = context.outlet("cityNameMileageL", city);
-
-    auto month = LayoutPins::label(13, UIColor::grayColor());
-    wrap->addSubview(month);
-    pin(wrap, month, NSLayoutAttributeLeading, title, NSLayoutAttributeLeading, 0);
-    pin(wrap, month, NSLayoutAttributeTrailing, wrap, NSLayoutAttributeTrailing, -15);
-    pin(wrap, month, NSLayoutAttributeTop, city, NSLayoutAttributeBottom, 0);
-    size(month, NSLayoutAttributeHeight, 22);
-    cell->regDateL = context.outlet("regDateL", month);
+    cell->regDateL = context.outlet("regDateL", line(city, 0));
 
     // The price band: four equal columns, price over caption.
     auto bottom = UIView::create();
@@ -99,23 +98,23 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
             pin(bottom, box, NSLayoutAttributeLeading, bottom, NSLayoutAttributeLeading, 0);
         bottom->addConstraint(NSLayoutConstraint::constraintWithItem(
             box, NSLayoutAttributeWidth, NSLayoutRelationEqual, bottom, NSLayoutAttributeWidth, 0.25, 0));
+        // A centred line across the column, `gap` under `above`.
+        auto centred = [&](std::shared_ptr<UILabel> label, const std::shared_ptr<UIView>& above,
+                           NSLayoutAttribute aboveEdge, CGFloat gap, CGFloat height) {
+            label->setTextAlignment(NSTextAlignmentCenter);
+            box->addSubview(label);
+            pin(box, label, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading, 0);
+            pin(box, label, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing, 0);
+            pin(box, label, NSLayoutAttributeTop, above, aboveEdge, gap);
+            size(label, NSLayoutAttributeHeight, height);
+            return label;
+        };
         auto price = LayoutPins::label(16, QueryFormStyle::accentColor());
         price->setFont(UIFont::boldSystemFontOfSize(16));
-        price->setTextAlignment(NSTextAlignmentCenter);
-        box->addSubview(price);
-        pin(box, price, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading, 0);
-        pin(box, price, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing, 0);
-        pin(box, price, NSLayoutAttributeTop, box, NSLayoutAttributeTop, 7);
-        size(price, NSLayoutAttributeHeight, 22);
-        *column.slot = context.outlet(column.outlet, price);
+        *column.slot = context.outlet(column.outlet, centred(price, box, NSLayoutAttributeTop, 7, 22));
         auto caption = LayoutPins::label(11, UIColor::grayColor());
         caption->setText(column.caption);
-        caption->setTextAlignment(NSTextAlignmentCenter);
-        box->addSubview(caption);
-        pin(box, caption, NSLayoutAttributeLeading, box, NSLayoutAttributeLeading, 0);
-        pin(box, caption, NSLayoutAttributeTrailing, box, NSLayoutAttributeTrailing, 0);
-        pin(box, caption, NSLayoutAttributeTop, price, NSLayoutAttributeBottom, 0);
-        size(caption, NSLayoutAttributeHeight, 16);
+        centred(caption, price, NSLayoutAttributeBottom, 0, 16);
         previous = box;
     }
 
