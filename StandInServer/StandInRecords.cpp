@@ -5,12 +5,26 @@
 #include "StandInServer/StandInValues.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace StandInRecords {
 
 using StandInValues::integer;
 using StandInValues::number;
 using StandInValues::text;
+
+namespace {
+
+// Copies each listed key of a fixture object, read as text, into its field.
+template <class Record>
+void readTexts(const StandInJson& json, Record& record,
+               std::initializer_list<std::pair<const char*, std::string Record::*>> fields) {
+    for (const auto& [key, field] : fields)
+        record.*field = text(json, key);
+}
+
+} // namespace
 
 void User::setPassword(const std::string& password) {
     salt = StandInCrypto::randomHex(16);
@@ -23,13 +37,14 @@ bool User::checkPassword(const std::string& password) const {
 
 void from_json(const StandInJson& json, User& user) {
     user.id = integer(json, "id");
-    user.phoneNo = text(json, "phoneNo");
-    user.displayName = text(json, "displayName");
-    user.cityId = text(json, "cityId");
-    user.cityName = text(json, "cityName");
-    user.email = text(json, "email");
-    user.weixinNo = text(json, "weixinNo");
-    user.createTime = text(json, "createTime");
+    readTexts(json, user,
+              {{"phoneNo", &User::phoneNo},
+               {"displayName", &User::displayName},
+               {"cityId", &User::cityId},
+               {"cityName", &User::cityName},
+               {"email", &User::email},
+               {"weixinNo", &User::weixinNo},
+               {"createTime", &User::createTime}});
     user.updateTime = user.createTime;
     user.balanceFen = PaymentFormats::yuanToFen(text(json, "balance")).value_or(0);
     user.totalRechargedFen = PaymentFormats::yuanToFen(text(json, "totalMoney")).value_or(user.balanceFen);
@@ -38,22 +53,24 @@ void from_json(const StandInJson& json, User& user) {
 
 void from_json(const StandInJson& json, BalanceMove& move) {
     move.userId = integer(json, "userId");
-    move.name = text(json, "name");
-    move.mark = text(json, "mark");
-    move.payWay = text(json, "payWay");
-    move.createTime = text(json, "createTime");
+    readTexts(json, move,
+              {{"name", &BalanceMove::name},
+               {"mark", &BalanceMove::mark},
+               {"payWay", &BalanceMove::payWay},
+               {"createTime", &BalanceMove::createTime}});
     move.fen = PaymentFormats::yuanToFen(text(json, "money")).value_or(0);
     move.payout = number(json, "isPayout") != 0;
 }
 
 void from_json(const StandInJson& json, MaintenanceOrder& order) {
     order.userId = integer(json, "userId");
-    order.orderNo = text(json, "orderNo");
-    order.brandId = text(json, "brandId");
-    order.mark = text(json, "mark");
-    order.queryMark = text(json, "queryMark");
-    order.queryTime = text(json, "queryTime");
-    order.finishTime = text(json, "finishTime");
+    readTexts(json, order,
+              {{"orderNo", &MaintenanceOrder::orderNo},
+               {"brandId", &MaintenanceOrder::brandId},
+               {"mark", &MaintenanceOrder::mark},
+               {"queryMark", &MaintenanceOrder::queryMark},
+               {"queryTime", &MaintenanceOrder::queryTime},
+               {"finishTime", &MaintenanceOrder::finishTime}});
     order.status = static_cast<int>(integer(json, "status"));
     std::string outcome = text(json, "outcome");
     order.planned = outcome == "web"      ? OrderOutcome::WebReport
@@ -66,30 +83,33 @@ void from_json(const StandInJson& json, MaintenanceOrder& order) {
 
 void from_json(const StandInJson& json, Notice& notice) {
     notice.userId = integer(json, "userId");
-    notice.type = text(json, "type");
-    notice.title = text(json, "title");
-    notice.contents = text(json, "contents");
-    notice.readTime = text(json, "readTime");
-    notice.createTime = text(json, "createTime");
-    notice.orderNo = text(json, "orderNo");
-    notice.brandName = text(json, "brandName");
-    notice.orderStatus = text(json, "orderStatus");
-    notice.cjdId = text(json, "cjdId");
+    readTexts(json, notice,
+              {{"type", &Notice::type},
+               {"title", &Notice::title},
+               {"contents", &Notice::contents},
+               {"readTime", &Notice::readTime},
+               {"createTime", &Notice::createTime},
+               {"orderNo", &Notice::orderNo},
+               {"brandName", &Notice::brandName},
+               {"orderStatus", &Notice::orderStatus},
+               {"cjdId", &Notice::cjdId}});
 }
 
 void from_json(const StandInJson& json, InsuranceQuery& query) {
     query.userId = integer(json, "userId");
-    query.policyNo = text(json, "policyNo");
-    query.mark = text(json, "mark");
-    query.createTime = text(json, "createTime");
+    readTexts(json, query,
+              {{"policyNo", &InsuranceQuery::policyNo},
+               {"mark", &InsuranceQuery::mark},
+               {"createTime", &InsuranceQuery::createTime}});
 }
 
 void from_json(const StandInJson& json, ValuationEntry& entry) {
     entry.userId = integer(json, "userId");
-    entry.modelId = text(json, "modelId");
-    entry.zone = text(json, "zone");
-    entry.regDate = text(json, "regDate");
-    entry.createTime = text(json, "createTime");
+    readTexts(json, entry,
+              {{"modelId", &ValuationEntry::modelId},
+               {"zone", &ValuationEntry::zone},
+               {"regDate", &ValuationEntry::regDate},
+               {"createTime", &ValuationEntry::createTime}});
     entry.mile = number(json, "mile");
 }
 
