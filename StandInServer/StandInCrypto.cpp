@@ -1,5 +1,7 @@
 #include "StandInServer/StandInCrypto.h"
 
+#include "Platform/Core/HexDigit.h"
+
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -33,16 +35,6 @@ std::string hex(const unsigned char* bytes, size_t count, bool upper) {
         text.push_back(digits[bytes[i] & 0xF]);
     }
     return text;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -129,8 +121,8 @@ std::string StandInCrypto::percentDecode(std::string_view text, bool plusIsSpace
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]);
-            int low = hexValue(text[i + 2]);
+            int high = hexDigitValue(text[i + 1]);
+            int low = hexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

@@ -1,6 +1,7 @@
 #include "Util/NSData+Orvel.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/HexDigit.h"
 #include "Platform/Core/Log.h"
 #include "Util/Base64.h"
 
@@ -25,24 +26,10 @@ std::string hexadecimalString(const Value::Bytes& data) {
     return Crypto::hex(data);
 }
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 Value::Bytes dataWithHexString(std::string_view text) {
     Value::Bytes out(text.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) {
-        int high = hexDigit(text[2 * i]), low = hexDigit(text[2 * i + 1]);
+        int high = hexDigitValue(text[2 * i]), low = hexDigitValue(text[2 * i + 1]);
         out[i] = high < 0 ? 0 : low < 0 ? uint8_t(high) : uint8_t(high * 16 + low);
     }
     return out;

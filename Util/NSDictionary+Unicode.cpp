@@ -1,5 +1,7 @@
 #include "Util/NSDictionary+Unicode.h"
 
+#include "Platform/Core/HexDigit.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,16 +13,10 @@ std::optional<uint32_t> hexUnit(std::string_view text, size_t at) {
         return std::nullopt;
     uint32_t unit = 0;
     for (size_t i = at + 2; i < at + 6; ++i) {
-        char c = text[i];
-        unit <<= 4;
-        if (c >= '0' && c <= '9')
-            unit |= static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            unit |= static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            unit |= static_cast<uint32_t>(c - 'A' + 10);
-        else
+        int digit = hexDigitValue(text[i]);
+        if (digit < 0)
             return std::nullopt;
+        unit = (unit << 4) | static_cast<uint32_t>(digit);
     }
     return unit;
 }
