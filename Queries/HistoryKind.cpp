@@ -47,16 +47,29 @@ template <class Request> void readRowsFromList(HistoryKind& kind) {
     kind.listIsEmpty = [](RQBase& answer) { return static_cast<Request&>(answer).list.empty(); };
 }
 
-HistoryKind maintenance() {
+// A kind with its title image, search hint, section header height and bottom note.
+HistoryKind kindWith(std::string titleImage, std::string searchHint, CGFloat sectionHeaderHeight,
+                     std::string bottomNote) {
     HistoryKind kind;
-    kind.titleImage = "maintenanceSearchBg";
-    kind.searchHint = "搜索";
-    useRowView<MaintenanceHistoryCell, RQMaintenanceHistory>(kind, "MaintenanceHistoryCell");
-    kind.sectionHeaderHeight = 10;
-    kind.bottomNote = "以上仅为4S店维修保养记录，并不代表所有维修信息";
+    kind.titleImage = std::move(titleImage);
+    kind.searchHint = std::move(searchHint);
+    kind.sectionHeaderHeight = sectionHeaderHeight;
+    kind.bottomNote = std::move(bottomNote);
+    return kind;
+}
+
+// A kind whose list request needs nothing beyond the keyword.
+template <class Request> void makeListRequests(HistoryKind& kind) {
     kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
-        return listRequest<RQMaintenanceHistory>(keyword);
+        return listRequest<Request>(keyword);
     };
+}
+
+HistoryKind maintenance() {
+    HistoryKind kind =
+        kindWith("maintenanceSearchBg", "搜索", 10, "以上仅为4S店维修保养记录，并不代表所有维修信息");
+    useRowView<MaintenanceHistoryCell, RQMaintenanceHistory>(kind, "MaintenanceHistoryCell");
+    makeListRequests<RQMaintenanceHistory>(kind);
     readRowsFromList<RQMaintenanceHistory>(kind);
     kind.rowHeight = [](const RQBase& record) {
         return MaintenanceHistoryCell::calulateHeightWithtObject(
@@ -76,15 +89,10 @@ HistoryKind maintenance() {
 }
 
 HistoryKind insurance() {
-    HistoryKind kind;
-    kind.titleImage = "insuranceSearchBg";
-    kind.searchHint = "输入备注/证件号检索";
+    HistoryKind kind = kindWith("insuranceSearchBg", "输入备注/证件号检索", 10,
+                                "以上信息由保险公司提供，如有疑问请咨询相应保险公司");
     useRowView<InsuranceHistoryCell, RQInsuranceHistory>(kind, "InsuranceHistoryCell");
-    kind.sectionHeaderHeight = 10;
-    kind.bottomNote = "以上信息由保险公司提供，如有疑问请咨询相应保险公司";
-    kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
-        return listRequest<RQInsuranceHistory>(keyword);
-    };
+    makeListRequests<RQInsuranceHistory>(kind);
     kind.rowsOf = [](RQBase& answer) {
         return asRows(static_cast<RQInsuranceHistory&>(answer).insuranceList);
     };
@@ -102,12 +110,8 @@ HistoryKind insurance() {
 }
 
 HistoryKind valuation() {
-    HistoryKind kind;
-    kind.titleImage = "valuationSearchBg";
-    kind.searchHint = "请输入车型关键字";
+    HistoryKind kind = kindWith("valuationSearchBg", "请输入车型关键字", 0, "以上信息由 “车三百二手车” 提供");
     useRowView<ValuationHistoryCell, RQValuationSearch>(kind, "ValuationHistoryCell");
-    kind.sectionHeaderHeight = 0;
-    kind.bottomNote = "以上信息由 “车三百二手车” 提供";
     kind.makeRequest = [](const std::string* keyword) -> std::shared_ptr<RQBase> {
         auto request = listRequest<RQValuationSearch>(keyword);
         request->requestType = 1;

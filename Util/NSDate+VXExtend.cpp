@@ -31,37 +31,6 @@ int calendarUnit(Date date, int unit) {
     }
 }
 
-int second(Date date) {
-    return calendarUnit(date, SecondUnit);
-}
-int minute(Date date) {
-    return calendarUnit(date, MinuteUnit);
-}
-int hour(Date date) {
-    return calendarUnit(date, HourUnit);
-}
-int day(Date date) {
-    return calendarUnit(date, DayUnit);
-}
-int month(Date date) {
-    return calendarUnit(date, MonthUnit);
-}
-int year(Date date) {
-    return calendarUnit(date, YearUnit);
-}
-int weekDay(Date date) {
-    return calendarUnit(date, WeekdayUnit);
-}
-int week(Date date) {
-    return calendarUnit(date, WeekUnit);
-}
-int weekOfYear(Date date) {
-    return calendarUnit(date, WeekOfYearUnit);
-}
-int weekOfMonth(Date date) {
-    return calendarUnit(date, WeekOfMonthUnit);
-}
-
 Date addMonth(Date date, int months) {
     return Calendar::gregorian().dateByAddingMonths(date, months);
 }

@@ -7,18 +7,6 @@
 // time zone (a new calendar on each call, so a changed device zone is followed).
 namespace VXExtend {
 
-int second(Date date);
-int minute(Date date);
-int hour(Date date);
-int day(Date date);
-int month(Date date);
-int year(Date date);
-// 1 = Sunday to 7 = Saturday.
-int weekDay(Date date);
-int week(Date date);
-int weekOfYear(Date date);
-int weekOfMonth(Date date);
-
 // Calendar unit values the fields are selected by.
 enum CalendarUnit : int {
     YearUnit = 4,
@@ -34,6 +22,17 @@ enum CalendarUnit : int {
 };
 // The field the unit value selects; 0 for any other value.
 int calendarUnit(Date date, int unit);
+
+// The field of one unit, read through calendarUnit.
+template <CalendarUnit Unit> int unitOf(Date date) {
+    return calendarUnit(date, Unit);
+}
+
+// The fields by name; weekDay counts 1 = Sunday to 7 = Saturday.
+inline constexpr auto second = unitOf<SecondUnit>, minute = unitOf<MinuteUnit>, hour = unitOf<HourUnit>,
+                      day = unitOf<DayUnit>, month = unitOf<MonthUnit>, year = unitOf<YearUnit>,
+                      weekDay = unitOf<WeekdayUnit>, week = unitOf<WeekUnit>,
+                      weekOfYear = unitOf<WeekOfYearUnit>, weekOfMonth = unitOf<WeekOfMonthUnit>;
 
 Date addMonth(Date date, int months);
 Date addDay(Date date, int days);

@@ -2,6 +2,17 @@
 
 #include "Platform/UI/UIView.h"
 
+namespace {
+
+// Gives the view its frame as `change` leaves it.
+template <class Change> void changeFrame(UIView& view, Change change) {
+    CGRect frame = view.frame();
+    change(frame);
+    view.setFrame(frame);
+}
+
+} // namespace
+
 namespace WBFrame {
 
 CGPoint origin(const UIView& view) {
@@ -9,8 +20,7 @@ CGPoint origin(const UIView& view) {
 }
 
 void setOrigin(UIView& view, CGPoint origin) {
-    CGRect frame = view.frame();
-    view.setFrame(CGRectMake(origin.x, origin.y, frame.size.width, frame.size.height));
+    changeFrame(view, [origin](CGRect& frame) { frame.origin = origin; });
 }
 
 CGSize size(const UIView& view) {
@@ -18,14 +28,14 @@ CGSize size(const UIView& view) {
 }
 
 void setSize(UIView& view, CGSize size) {
-    CGRect frame = view.frame();
-    view.setFrame(CGRectMake(frame.origin.x, frame.origin.y, size.width, size.height));
+    changeFrame(view, [size](CGRect& frame) { frame.size = size; });
 }
 
 void setFrameOffset(UIView& view, CGPoint offset, CGSize size) {
-    CGRect frame = view.frame();
-    view.setFrame(CGRectMake(frame.origin.x + offset.x, frame.origin.y + offset.y,
-                             frame.size.width + size.width, frame.size.height + size.height));
+    changeFrame(view, [offset, size](CGRect& frame) {
+        frame = CGRectMake(frame.origin.x + offset.x, frame.origin.y + offset.y,
+                           frame.size.width + size.width, frame.size.height + size.height);
+    });
 }
 
 CGFloat x(const UIView& view) {
@@ -33,9 +43,7 @@ CGFloat x(const UIView& view) {
 }
 
 void setX(UIView& view, CGFloat x) {
-    CGRect frame = view.frame();
-    frame.origin.x = x;
-    view.setFrame(frame);
+    changeFrame(view, [x](CGRect& frame) { frame.origin.x = x; });
 }
 
 CGFloat y(const UIView& view) {
@@ -43,9 +51,7 @@ CGFloat y(const UIView& view) {
 }
 
 void setY(UIView& view, CGFloat y) {
-    CGRect frame = view.frame();
-    frame.origin.y = y;
-    view.setFrame(frame);
+    changeFrame(view, [y](CGRect& frame) { frame.origin.y = y; });
 }
 
 CGFloat width(const UIView& view) {
@@ -53,9 +59,7 @@ CGFloat width(const UIView& view) {
 }
 
 void setWidth(UIView& view, CGFloat width) {
-    CGRect frame = view.frame();
-    frame.size.width = width;
-    view.setFrame(frame);
+    changeFrame(view, [width](CGRect& frame) { frame.size.width = width; });
 }
 
 CGFloat height(const UIView& view) {
@@ -63,9 +67,7 @@ CGFloat height(const UIView& view) {
 }
 
 void setHeight(UIView& view, CGFloat height) {
-    CGRect frame = view.frame();
-    frame.size.height = height;
-    view.setFrame(frame);
+    changeFrame(view, [height](CGRect& frame) { frame.size.height = height; });
 }
 
 CGFloat tail(const UIView& view) {
@@ -74,9 +76,7 @@ CGFloat tail(const UIView& view) {
 }
 
 void setTail(UIView& view, CGFloat tail) {
-    CGRect frame = view.frame();
-    frame.origin.y = tail - frame.size.height;
-    view.setFrame(frame);
+    changeFrame(view, [tail](CGRect& frame) { frame.origin.y = tail - frame.size.height; });
 }
 
 CGFloat bottom(const UIView& view) {
@@ -93,9 +93,7 @@ CGFloat right(const UIView& view) {
 }
 
 void setRight(UIView& view, CGFloat right) {
-    CGRect frame = view.frame();
-    frame.origin.x = right - frame.size.width;
-    view.setFrame(frame);
+    changeFrame(view, [right](CGRect& frame) { frame.origin.x = right - frame.size.width; });
 }
 
 CGRect convertViewFrame(const UIView& view, const UIView* ancestor) {
