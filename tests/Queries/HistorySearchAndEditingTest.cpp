@@ -274,6 +274,15 @@ TEST_F(HistoryListTest, AJustMadeValuationHasTheEarlierValuationsFooter) {
     auto passed = std::make_shared<RQValuationSearch>();
     passed->Id = 99;
     passed->title = "奥迪A4L 2015款 30 TFSI 自动舒适型";
+    // The rest of a valuation's answer, so the row is drawn as the user sees it.
+    passed->createTime = "2015-03-20 10:30:00";
+    passed->cityName = "北京";
+    passed->mileage = "3.5";
+    passed->regDate = "2015-06";
+    passed->dealerBuyPrice = 21.5f;
+    passed->goodPrice = 23.8f;
+    passed->dealerPrice = 25.2f;
+    passed->price = 23.6f;
     auto list = openList(2, passed);
     auto table = mainTable(*list);
     EXPECT_EQ(table->numberOfSections(), 1);
