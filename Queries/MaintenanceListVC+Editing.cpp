@@ -25,10 +25,17 @@ void MaintenanceListVC::rightAction(const std::shared_ptr<UIControl>&) {
         for (const Records* list : {&allObjects, &datasource, &resultsArr})
             HistoryDeletion::clearMarks(*list);
     }
-    if (auto table = tableView.lock())
-        table->reloadData();
-    if (auto bar = deleteView.lock())
+    auto bar = deleteView.lock();
+    if (bar)
         bar->setHidden(!editorEnable);
+    if (auto table = tableView.lock()) {
+        table->reloadData();
+        // The delete bar lies over the table's bottom: the last record must still scroll
+        // clear of it.
+        UIEdgeInsets inset = table->contentInset();
+        inset.bottom = editorEnable && bar ? bar->frame().size.height : 0;
+        table->setContentInset(inset);
+    }
 }
 
 void MaintenanceListVC::deleteRecords(const std::shared_ptr<UIControl>&) {

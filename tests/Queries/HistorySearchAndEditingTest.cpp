@@ -2,11 +2,11 @@
 // the screen against the stand-in server.
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQValuationSearch.h"
-#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UISearchBar.h"
 #include "Platform/UI/UISearchDisplayController.h"
 #include "Platform/UI/UITableView.h"
@@ -165,6 +165,8 @@ TEST_F(HistoryListTest, EditModeDeletesTheMarkedRecords) {
     list->rightAction(nullptr);
     EXPECT_TRUE(list->editorEnable);
     EXPECT_FALSE(bar->isHidden());
+    // The last record scrolls clear of the delete bar.
+    EXPECT_EQ(mainTable(*list)->contentInset().bottom, bar->frame().size.height);
     ASSERT_TRUE(mark(*list, kNative));
     ASSERT_TRUE(mark(*list, kAwaiting));
     screenshot("history-edit-mode");
@@ -229,6 +231,7 @@ TEST_F(HistoryListTest, NothingDeletableRefusesEditModeButItCanAlwaysBeLeft) {
     list->rightAction(nullptr);
     EXPECT_FALSE(list->editorEnable);
     EXPECT_TRUE(list->deleteView.lock()->isHidden());
+    EXPECT_EQ(mainTable(*list)->contentInset().bottom, 0);
     // Turning it on is refused.
     list->rightAction(nullptr);
     EXPECT_FALSE(list->editorEnable);
