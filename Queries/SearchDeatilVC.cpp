@@ -37,7 +37,10 @@ constexpr double kMessageSeconds = 1.5;
 // title bar, the gap and the photo title above the grid, the remark's padding and the
 // bottom margin.
 constexpr CGFloat kResultTitleHeight = 39;
-constexpr CGFloat kPhotoTitleGap = 10;
+// The 10 points about the photo caption: a little above it, where the remark's own
+// padding already stands, and the rest between it and the photos.
+constexpr CGFloat kPhotoTitleGap = 4;
+constexpr CGFloat kPhotoGridGap = 6;
 constexpr CGFloat kPhotoTitleHeight = 14;
 constexpr CGFloat kRemarkPadding = 13;
 constexpr CGFloat kResultBottom = 5;
@@ -180,7 +183,7 @@ void buildNativeReport(UINibContext& context, SearchDeatilVC& owner, const std::
     grid->setBackgroundColor(UIColor::whiteColor());
     grid->setScrollEnabled(false);
     result->addSubview(grid);
-    pin(result, grid, NSLayoutAttributeTop, photoTitle, NSLayoutAttributeBottom, 0);
+    pin(result, grid, NSLayoutAttributeTop, photoTitle, NSLayoutAttributeBottom, kPhotoGridGap);
     pin(result, grid, NSLayoutAttributeBottom, result, NSLayoutAttributeBottom, -kResultBottom);
     pinSides(result, grid, 15);
     owner.collectionView = context.outlet("collectionView", grid);
@@ -454,8 +457,8 @@ void SearchDeatilVC::showNativeReport(RQMaintenanceDetail& request) {
     CGFloat side = photoSide(UIScreen::mainScreen()->bounds().size.width);
     CGFloat g = gridHeight(request.images.size(), side);
     if (auto constraint = resultMarkViewHeightConstraint.lock())
-        constraint->setConstant(h + kResultTitleHeight + kPhotoTitleGap + kPhotoTitleHeight + g +
-                                kRemarkPadding + kResultBottom);
+        constraint->setConstant(h + kResultTitleHeight + kPhotoTitleGap + kPhotoGridGap + kPhotoTitleHeight +
+                                g + kRemarkPadding + kResultBottom);
 
     view()->layoutIfNeeded();
     CGFloat difference = result->frame().maxY() - scroll->bounds().size.height;

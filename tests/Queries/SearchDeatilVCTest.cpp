@@ -140,6 +140,10 @@ TEST_F(SearchDeatilVCTest, TheNativeReportShowsItsCountsDatesAndPhotoGrid) {
     EXPECT_NEAR(result->frame().size.height, h + 81 + 2 * side + 10, 0.5);
     auto scroll = screen->scrollView.lock();
     EXPECT_GE(scroll->contentSize().height, result->frame().maxY() + 50 - 0.5);
+    // The photo caption stands clear of the photos below it.
+    auto caption = driver.viewWithText("报告照片");
+    ASSERT_TRUE(caption);
+    EXPECT_NEAR(grid->frame().origin.y, caption->frame().maxY() + 6, 0.5);
 
     // Every photo's thumbnail loads into its cell.
     ASSERT_TRUE(waitFor([&] {
