@@ -242,6 +242,8 @@ TEST_F(MyMessageVCTest, DeletingSelectedNoticesLowersTheCountAndTheLastLeavesNoD
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
     EXPECT_EQ(list->hasDetailsUnreadMessageCount, 0);
     EXPECT_TRUE(driver.viewWithText("暂无数据"));
+    settle();
+    screenshot("notice_list_empty");
     leave();
     EXPECT_EQ(storedCount(), 0);
 }

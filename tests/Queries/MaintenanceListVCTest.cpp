@@ -136,6 +136,8 @@ TEST_F(MaintenanceListVCTest, AFailedLoadKeepsItsMessageAndShowsTheEmptyFooter) 
     EXPECT_EQ(tabText(*list, 1), "待付款 0");
     EXPECT_EQ(footerText(*list), "暂无数据");
     EXPECT_FALSE(list->hasCanDeleteObject);
+    HUDView::dismissAllHud();
+    screenshot("history-list-empty");
 }
 
 TEST_F(MaintenanceListVCTest, AnOlderAnswerArrivingLateIsIgnored) {
