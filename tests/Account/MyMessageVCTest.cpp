@@ -306,6 +306,18 @@ TEST_F(MyMessageVCTest, ANoticeWithDetailIs44PointsTaller) {
                      44);
     EXPECT_GT(MessageCell::calulateHeightWithtObject(*longer),
               MessageCell::calulateHeightWithtObject(*plain));
+    // In edit mode the narrower notice may take more lines, never fewer, and the detail
+    // row still adds 44 points.
+    for (const auto& each : {plain, detailed, longer})
+        EXPECT_GE(MessageCell::calulateHeightWithtObject(*each, true),
+                  MessageCell::calulateHeightWithtObject(*each, false));
+    EXPECT_DOUBLE_EQ(MessageCell::calulateHeightWithtObject(*detailed, true) -
+                         MessageCell::calulateHeightWithtObject(*plain, true),
+                     44);
+    EXPECT_GT(MessageCell::calulateHeightWithtObject(*longer, true),
+              MessageCell::calulateHeightWithtObject(*longer, false));
+    EXPECT_DOUBLE_EQ(MessageCell::calulateHeightWithtObject(*plain, false),
+                     MessageCell::calulateHeightWithtObject(*plain));
 }
 
 } // namespace
