@@ -79,7 +79,7 @@ class UIScrollView : public UIView {
     CGSize contentSize() const { return m_contentSize; }
     virtual void setContentSize(CGSize size);
     UIEdgeInsets contentInset() const { return m_contentInset; }
-    void setContentInset(UIEdgeInsets insets);
+    virtual void setContentInset(UIEdgeInsets insets);
     UIEdgeInsets scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
     void setScrollIndicatorInsets(UIEdgeInsets insets) { m_scrollIndicatorInsets = insets; }
 

@@ -8,6 +8,45 @@
 
 #include <algorithm>
 
+namespace {
+
+// The results table. A screen gives its top inset counting from the top of the area the
+// results cover (right under the bars, where the phone lays its results table), not from
+// the table's own top: when the screen has also moved the table down within that area,
+// the part of the inset the move already clears is not added again, so the first result
+// starts where the screen meant it to and no blank band opens above it. An offset set in
+// code within that absorbed part rests on the table's top edge.
+class SearchResultsTableView final : public UITableView {
+  public:
+    // Where the area the results cover begins, in the table's superview.
+    void setAreaTop(CGFloat top) {
+        m_areaTop = top;
+        setContentInset(m_requestedInset);
+    }
+
+    void setContentInset(UIEdgeInsets insets) override {
+        m_requestedInset = insets;
+        CGFloat moved = std::max<CGFloat>(0, frame().minY() - m_areaTop);
+        m_absorbed = std::min(moved, std::max<CGFloat>(0, insets.top));
+        insets.top -= m_absorbed;
+        UITableView::setContentInset(insets);
+    }
+
+    void setContentOffset(CGPoint offset) override {
+        CGFloat top = minimumContentOffset().y;
+        if (!m_dragging && !m_decelerating && offset.y < top && offset.y >= top - m_absorbed)
+            offset.y = top;
+        UITableView::setContentOffset(offset);
+    }
+
+  private:
+    UIEdgeInsets m_requestedInset;
+    CGFloat m_areaTop = 0;
+    CGFloat m_absorbed = 0;
+};
+
+} // namespace
+
 std::shared_ptr<UISearchDisplayController>
 UISearchDisplayController::create(const std::shared_ptr<UISearchBar>& searchBar,
                                   const std::shared_ptr<UIViewController>& contents) {
@@ -29,7 +68,11 @@ UISearchDisplayController::~UISearchDisplayController() {
 std::shared_ptr<UITableView> UISearchDisplayController::searchResultsTableView() {
     if (m_resultsTable)
         return m_resultsTable;
-    m_resultsTable = UITableView::create(areaBelowSearchBar(), UITableViewStylePlain);
+    CGRect area = areaBelowSearchBar();
+    auto table = UIView::make<SearchResultsTableView>(area);
+    table->initWithStyle(UITableViewStylePlain);
+    table->setAreaTop(area.minY());
+    m_resultsTable = table;
     m_resultsTable->setDataSource(m_resultsDataSource);
     m_resultsTable->setDelegate(m_resultsDelegate);
     if (auto delegate = m_delegate.lock())
@@ -151,6 +194,7 @@ void UISearchDisplayController::showResults() {
     if (m_dimmingView)
         m_dimmingView->setHidden(true);
     contents->view()->addSubview(table);
+    static_cast<SearchResultsTableView&>(*table).setAreaTop(areaBelowSearchBar().minY());
     table->layoutIfNeeded();
     if (auto delegate = m_delegate.lock())
         delegate->didShowSearchResultsTableView(*this, *table);

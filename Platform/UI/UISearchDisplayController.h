@@ -49,7 +49,10 @@ class UISearchDisplayDelegate {
 // shows the results table over the contents (will-show, did-show; the first time the
 // table is made, did-load first), an empty one hides it again (will-hide, did-hide).
 // The results table and the dimming view cover the contents below the bar when the bar
-// lies in them, else the whole contents. The bar's cancel button, a tap on the dimming
+// lies in them, else the whole contents. The results table's top inset counts from the
+// top of that area, as the phone's does: where a screen moves the table down within the
+// area, the move takes up as much of the inset as it covers, so no blank band opens
+// above the first result. The bar's cancel button, a tap on the dimming
 // view or setActive(false) end the
 // search: will-end, the results table hides, the dimming goes, the bar's text empties
 // and it resigns, did-end. The results table's data source and delegate are the
