@@ -1,6 +1,8 @@
 #include "Platform/UI/UIWebView.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Graphics/TextMeasurer.h"
+#include "Platform/Graphics/TextRenderer.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIScrollView.h"
@@ -120,25 +122,42 @@ std::string pageTitleOf(const std::string& html) {
     return trim(decodeText(std::string_view(html).substr(start + 1, close - start - 1)));
 }
 
-// The text a reader sees: no markup, scripts, styles or head; a line break for every
-// block element.
-std::string visibleTextOf(const std::string& html) {
+// One block of a page as a reader sees it: a paragraph, a heading, a list item... Its
+// lines are those its line breaks make.
+struct PageBlock {
+    std::string text;
+    // 1 to 6 for a heading, 0 for body text.
+    int headingLevel = 0;
+};
+
+// The blocks a reader sees: no markup, scripts, styles or head. A block element ends
+// the block before it and starts a new one; a line break starts a new line within the
+// block.
+std::vector<PageBlock> pageBlocksOf(const std::string& html) {
     static const std::string_view skipped[] = {"script", "style", "head", "template", "noscript"};
-    static const std::string_view blocks[] = {"br",      "p",       "div",    "li",     "tr",    "h1", "h2",
-                                              "h3",      "h4",      "h5",     "h6",     "table", "ul", "ol",
-                                              "section", "article", "header", "footer", "hr"};
-    std::string lines;
+    static const std::string_view blocks[] = {
+        "p",  "div", "li",      "tr",      "h1",     "h2",     "h3", "h4",         "h5",  "h6", "table",
+        "ul", "ol",  "section", "article", "header", "footer", "hr", "blockquote", "pre", "dd", "dt"};
+    std::vector<PageBlock> result;
+    PageBlock block;
     std::string run;
-    auto flush = [&](bool lineBreak) {
+    // Character data joins the current line; a run that is only blanks adds nothing.
+    auto takeRun = [&] {
         std::string text = trim(decodeText(run));
         run.clear();
-        if (!text.empty()) {
-            if (!lines.empty() && lines.back() != '\n')
-                lines += ' ';
-            lines += text;
-        }
-        if (lineBreak && !lines.empty() && lines.back() != '\n')
-            lines += '\n';
+        if (text.empty())
+            return;
+        if (!block.text.empty() && block.text.back() != '\n')
+            block.text += ' ';
+        block.text += text;
+    };
+    auto endBlock = [&](int nextHeading) {
+        takeRun();
+        while (!block.text.empty() && block.text.back() == '\n')
+            block.text.pop_back();
+        if (!block.text.empty())
+            result.push_back(block);
+        block = PageBlock{{}, nextHeading};
     };
     size_t i = 0;
     while (i < html.size()) {
@@ -171,13 +190,87 @@ std::string visibleTextOf(const std::string& html) {
             i = after == std::string::npos ? html.size() : after + 1;
             continue;
         }
-        flush(std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks));
+        if (name == "br") {
+            takeRun();
+            if (!block.text.empty())
+                block.text += '\n';
+            continue;
+        }
+        if (std::find(std::begin(blocks), std::end(blocks), name) == std::end(blocks)) {
+            takeRun();
+            continue;
+        }
+        bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+        // What follows an opening heading is the heading; what follows any other block
+        // boundary is body text again.
+        endBlock(heading && !closing ? name[1] - '0' : 0);
     }
-    flush(false);
-    while (!lines.empty() && lines.back() == '\n')
-        lines.pop_back();
-    return lines;
+    endBlock(0);
+    return result;
 }
+
+// The page's text: its blocks, a line each, in order.
+std::string pageTextOf(const std::vector<PageBlock>& blocks) {
+    std::string text;
+    for (auto& block : blocks) {
+        if (!text.empty())
+            text += '\n';
+        text += block.text;
+    }
+    return text;
+}
+
+// The label that shows a page: its text is the whole page's, drawn block by block like
+// a document, headings in bold and larger, a paragraph's spacing between blocks.
+class PageLabel final : public UILabel {
+  public:
+    static constexpr CGFloat BodySize = 16;
+    static constexpr CGFloat BlockSpacing = 10;
+
+    void setBlocks(std::vector<PageBlock> blocks) {
+        m_blocks = std::move(blocks);
+        setText(pageTextOf(m_blocks));
+    }
+
+    CGFloat intrinsicHeightForWidth(CGFloat width) const override {
+        CGFloat height = 0;
+        for (size_t i = 0; i < m_blocks.size(); ++i)
+            height += (i ? BlockSpacing : 0) + blockHeight(m_blocks[i], width);
+        return std::ceil(height);
+    }
+
+    void drawRect(cairo_t* cr, CGRect) const override {
+        CGRect b = bounds();
+        CGFloat y = b.origin.y;
+        for (auto& block : m_blocks) {
+            CGFloat height = blockHeight(block, b.size.width);
+            TextLayoutOptions options = blockOptions(block, b.size.width);
+            TextRenderer::draw(cr, NSAttributedString(block.text),
+                               CGRectMake(b.origin.x, y, b.size.width, height), options);
+            y += height + BlockSpacing;
+        }
+    }
+
+  private:
+    static UIFont fontOf(const PageBlock& block) {
+        static const CGFloat headingSizes[] = {20, 18, 17, 16, 16, 16};
+        if (block.headingLevel >= 1 && block.headingLevel <= 6)
+            return UIFont::boldSystemFontOfSize(headingSizes[block.headingLevel - 1]);
+        return UIFont::systemFontOfSize(BodySize);
+    }
+    TextLayoutOptions blockOptions(const PageBlock& block, CGFloat width) const {
+        TextLayoutOptions options = layoutOptions({width, CGFLOAT_MAX_VALUE});
+        options.font = fontOf(block);
+        return options;
+    }
+    CGFloat blockHeight(const PageBlock& block, CGFloat width) const {
+        return std::ceil(TextMeasurer::shared()
+                             .measure(NSAttributedString(block.text), blockOptions(block, width))
+                             .height);
+    }
+
+    std::vector<PageBlock> m_blocks;
+};
 
 std::string textOf(const Value::Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -235,9 +328,9 @@ void UIWebView::initWithFrame(CGRect frame) {
     m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     m_scrollView->setAlwaysBounceVertical(true);
     addSubview(m_scrollView);
-    m_textLabel = UILabel::create();
+    m_textLabel = UIView::make<PageLabel>();
     m_textLabel->setNumberOfLines(0);
-    m_textLabel->setFont(UIFont::systemFontOfSize(16));
+    m_textLabel->setFont(UIFont::systemFontOfSize(PageLabel::BodySize));
     m_scrollView->addSubview(m_textLabel);
 }
 
@@ -357,8 +450,9 @@ void UIWebView::loadDidFail(uint64_t load, const Error& error) {
 void UIWebView::show(const std::string& html) {
     m_html = html;
     m_title = pageTitleOf(html);
-    m_text = visibleTextOf(html);
-    m_textLabel->setText(m_text);
+    auto& label = static_cast<PageLabel&>(*m_textLabel);
+    label.setBlocks(pageBlocksOf(html));
+    m_text = label.text();
     m_scrollView->setContentOffset(CGPointZero);
     setNeedsLayout();
 }

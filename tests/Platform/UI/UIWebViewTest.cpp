@@ -147,3 +147,43 @@ TEST_F(UIWebViewTest, RefusedAndStoppedLoadsTellNothingMore) {
     driver.runPending();
     EXPECT_TRUE(recorder->take().empty());
 }
+
+TEST_F(UIWebViewTest, BlockElementsStartNewLinesAndLineBreaksStayInTheirBlock) {
+    struct Case {
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<p>一</p><p>二</p>", "一\n二"},
+        {"<div>一<div>二</div>三</div>", "一\n二\n三"},
+        {"<h2>标题</h2>正文<br>第二行", "标题\n正文\n第二行"},
+        {"<ul><li>甲</li><li>乙</li></ul>", "甲\n乙"},
+        {"<p>一<br><br></p><p></p><p>二</p>", "一\n二"},
+        {"<p>a <b>b</b> c</p>", "a b c"},
+        {"<h6>六</h6>", "六"},
+        {"<p>  </p>", ""},
+    };
+    for (const auto& c : cases) {
+        webView->loadHTMLString(c.html, "");
+        driver.runPending();
+        EXPECT_EQ(webView->pageText(), c.text) << c.html;
+    }
+}
+
+TEST_F(UIWebViewTest, ParagraphsAreSpacedApartAndHeadingsStandOut) {
+    // Heights of the page's text for pages that read the same lines.
+    auto heightOf = [&](const std::string& html) {
+        webView->loadHTMLString(html, "");
+        driver.runPending();
+        auto text = driver.viewWithText(webView->pageText());
+        return text ? text->frame().size.height : -1.0;
+    };
+    CGFloat oneBlock = heightOf("<p>第一段<br>第二段</p>");
+    CGFloat twoBlocks = heightOf("<p>第一段</p><p>第二段</p>");
+    CGFloat heading = heightOf("<h1>第一段</h1><p>第二段</p>");
+    ASSERT_GT(oneBlock, 0);
+    EXPECT_GE(twoBlocks, oneBlock + 8);
+    EXPECT_GT(heading, twoBlocks);
+    // The whole document still scrolls within the view's margins.
+    EXPECT_GE(webView->scrollView()->contentSize().height, heading + 2 * 15);
+}
