@@ -2,8 +2,25 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/UI/UIKeyboardView.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextEffectsWindow.h"
+#include "Platform/UI/UITextField.h"
+#include "Platform/UI/UITextView.h"
+
+namespace {
+
+// The keyboard settings of the input the keyboard serves; the defaults for another
+// responder.
+UITextInputTraits traitsOf(const UIResponder* responder) {
+    if (auto field = dynamic_cast<const UITextField*>(responder))
+        return field->traits();
+    if (auto textView = dynamic_cast<const UITextView*>(responder))
+        return textView->traits();
+    return {};
+}
+
+} // namespace
 
 UIKeyboard& UIKeyboard::shared() {
     static UIKeyboard keyboard;
@@ -50,8 +67,7 @@ void UIKeyboard::showForResponder(const std::shared_ptr<UIResponder>& responder)
     if (!m_window) {
         m_window = UIWindow::make<UITextEffectsWindow>(screen);
         m_window->setWindowLevel(UIWindowLevelStatusBar - 1);
-        m_keys = UIView::create();
-        m_keys->setBackgroundColor(UIColor(0.82, 0.84, 0.86));
+        m_keys = UIView::make<UIKeyboardView>();
     }
     m_window->setFrame(screen);
     if (m_inputView)
@@ -62,7 +78,8 @@ void UIKeyboard::showForResponder(const std::shared_ptr<UIResponder>& responder)
     m_inputView = responder ? responder->inputView() : nullptr;
     m_accessoryView = responder ? responder->inputAccessoryView() : nullptr;
 
-    auto keys = m_inputView ? m_inputView : m_keys;
+    m_keys->setTraits(traitsOf(responder.get()));
+    auto keys = m_inputView ? m_inputView : std::static_pointer_cast<UIView>(m_keys);
     CGFloat keysHeight = m_inputView ? m_inputView->frame().size.height : Height;
     if (keysHeight <= 0)
         keysHeight = Height;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class UIKeyboardView;
 class UIResponder;
 class UIView;
 class UIWindow;
@@ -22,7 +23,8 @@ inline constexpr const char* UIKeyboardAnimationCurveUserInfoKey = "UIKeyboardAn
 // UIKeyboard is the on-screen keyboard. It comes up when a text input becomes the first
 // responder and goes when the last one resigns. While shown it has its own window (of
 // the class UITextEffectsWindow) at the bottom of the screen, holding the keyboard (or
-// the responder's input view) with its input accessory view on top. Showing and hiding
+// the responder's input view) with its input accessory view on top; the keyboard shows
+// letters or a digit pad and a return key after the responder's input traits. Showing and hiding
 // post the will-show / will-hide notifications at once, with the begin and end frames
 // (screen coordinates, as {"x", "y", "width", "height"}) and the animation duration in
 // the user info, and the did-show / did-hide ones when the animation's duration has
@@ -53,7 +55,7 @@ class UIKeyboard {
   private:
     Value userInfo(CGRect begin, CGRect end) const;
     std::shared_ptr<UIWindow> m_window;
-    std::shared_ptr<UIView> m_keys;
+    std::shared_ptr<UIKeyboardView> m_keys;
     std::shared_ptr<UIView> m_inputView;
     std::shared_ptr<UIView> m_accessoryView;
     bool m_visible = false;

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIViewRenderer.h"
 
+#include "Platform/Graphics/CairoPaths.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIImageDrawing.h"
@@ -13,21 +14,6 @@
 #include <optional>
 
 namespace {
-
-void roundedRectangle(cairo_t* cr, CGRect r, CGFloat radius) {
-    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
-    cairo_new_path(cr);
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-        return;
-    }
-    double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void setSource(cairo_t* cr, const UIColor& color) {
     cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
@@ -52,7 +38,7 @@ void drawShadow(cairo_t* cr, const CALayer& layer, CGRect bounds) {
     int steps = std::max(1, static_cast<int>(std::ceil(layer.shadowRadius())));
     for (int i = steps; i >= 0; --i) {
         CGRect r = CGRectInset(CGRectOffset(shape, offset.width, offset.height), -i, -i);
-        roundedRectangle(cr, r, layer.cornerRadius() + i);
+        addRoundedRectanglePath(cr, r, layer.cornerRadius() + i);
         double alpha = color.alpha() * layer.shadowOpacity() / (steps + 1);
         cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), alpha);
         cairo_fill(cr);
@@ -69,20 +55,20 @@ void drawBox(cairo_t* cr, const CALayer& layer, CGRect bounds, const std::option
         cairo_push_group(cr);
     drawShadow(cr, layer, bounds);
     if (background) {
-        roundedRectangle(cr, bounds, layer.cornerRadius());
+        addRoundedRectanglePath(cr, bounds, layer.cornerRadius());
         fillWithColor(cr, *background);
     }
     cairo_save(cr);
     if (clips) {
-        roundedRectangle(cr, bounds, layer.cornerRadius());
+        addRoundedRectanglePath(cr, bounds, layer.cornerRadius());
         cairo_clip(cr);
     }
     contents();
     cairo_restore(cr);
     if (layer.borderWidth() > 0) {
         CGFloat inset = layer.borderWidth() / 2;
-        roundedRectangle(cr, CGRectInset(bounds, inset, inset),
-                         std::max<CGFloat>(0, layer.cornerRadius() - inset));
+        addRoundedRectanglePath(cr, CGRectInset(bounds, inset, inset),
+                                std::max<CGFloat>(0, layer.cornerRadius() - inset));
         setSource(cr, layer.borderColor());
         cairo_set_line_width(cr, layer.borderWidth());
         cairo_stroke(cr);
