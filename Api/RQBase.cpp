@@ -68,34 +68,33 @@ std::string RQBase::apiURL(std::string_view path) {
 void RQBase::startPostWithBlock(CompleteBlock block, const std::shared_ptr<void>& sender) {
     completeBlock = std::move(block);
     requestSender = sender;
-    rqType = 0;
-    start(true);
+    start(RQType::Post);
 }
 
 void RQBase::startGetWithBlock(CompleteBlock block, const std::shared_ptr<void>& sender) {
     completeBlock = std::move(block);
     requestSender = sender;
-    rqType = 1;
-    start(false);
+    start(RQType::Get);
 }
 
 int32_t RQBase::startPostWithDelegate(const std::shared_ptr<RQBaseDelegate>& newDelegate) {
-    markTag = static_cast<int32_t>(reinterpret_cast<uintptr_t>(this));
+    if (markTag == 0)
+        markTag = OVHTTPRequest::nextMark();
     delegate = newDelegate;
-    rqType = 0;
-    start(true);
+    start(RQType::Post);
     return markTag;
 }
 
 int32_t RQBase::startGetWithDelegate(const std::shared_ptr<RQBaseDelegate>& newDelegate) {
-    markTag = static_cast<int32_t>(reinterpret_cast<uintptr_t>(this));
+    if (markTag == 0)
+        markTag = OVHTTPRequest::nextMark();
     delegate = newDelegate;
-    rqType = 1;
-    start(false);
+    start(RQType::Get);
     return markTag;
 }
 
-void RQBase::start(bool post) {
+void RQBase::start(RQType type) {
+    rqType = type;
     if (m_running) {
         // One exchange runs one connection at a time: a new start replaces the call
         // that is still running, which then ends without its completion.
@@ -108,7 +107,8 @@ void RQBase::start(bool post) {
     msg.reset();
     finished = false;
     prepare();
-    request->setPostMethod(post);
+    // A request's prepare() may change rqType (to leave the token out), not the method.
+    request->setPostMethod(type == RQType::Post);
     // Kept alive on purpose until the completion has run or the call is cancelled, so
     // that a screen may start a request and let go of it.
     m_keepAlive = shared_from_this();
@@ -180,7 +180,7 @@ void RQBase::prepare() {
     request->setURL(requestUrlStr);
     if (sendsAppstoreHeader())
         request->addValue("1", "isFromAppstore");
-    if (rqType == 0) {
+    if (rqType == RQType::Post) {
         auto user = User::currentUser();
         std::string token = user ? user->tokenText() : std::string();
         if (!token.empty()) {
@@ -245,7 +245,7 @@ void RQBase::requestDidFinishLoading(OVHTTPRequest& exchange, const std::optiona
         failWith(*error);
         return;
     }
-    dataBackType = 0;
+    dataBackType = DataBackType::Network;
     static const Value::Bytes nothing;
     const auto& body = exchange.data();
     handleAnswer(body ? *body : nothing);
@@ -281,7 +281,7 @@ void RQBase::handleAnswer(const Value::Bytes& body) {
     didJudgeEnvelope();
     RequestOverlays::showMessage(envelope.notice.value_or(std::string()));
     if (isRequestSuccess && envelope.hasData) {
-        if (envelope.worthCaching && isNeedCatheHistory && dataBackType == 0) {
+        if (envelope.worthCaching && isNeedCatheHistory && dataBackType == DataBackType::Network) {
             if (auto path = cachePath())
                 ResponseCache::writeInBackground(*path, body);
         }
@@ -357,7 +357,7 @@ bool RQBase::getCache() {
     auto bytes = path ? getCache(*path) : std::nullopt;
     if (!bytes || !Envelope::decode(*bytes))
         return false;
-    dataBackType = 1;
+    dataBackType = DataBackType::Cache;
     handleAnswer(*bytes);
     return true;
 }

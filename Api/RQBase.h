@@ -20,6 +20,18 @@
 class RQBase;
 class UIImage;
 
+// How a call goes out; the values are those its `rqType` has always held.
+enum class RQType : int32_t {
+    Post = 0, // a form or multipart body, with the session token
+    Get = 1,  // the fields in the URL, no body and no token
+};
+
+// Where the answer a request handled came from; the values are those of `dataBackType`.
+enum class DataBackType : int32_t {
+    Network = 0,
+    Cache = 1, // replayed from the response cache
+};
+
 // The optional receiver of a request started with a delegate instead of a block.
 class RQBaseDelegate {
   public:
@@ -116,7 +128,7 @@ class RQBase : public OVHTTPRequestDelegate,
     bool silent = false;
     bool isNeedCatheHistory = false;
     std::optional<std::string> cachePathLastComponents;
-    int32_t dataBackType = 0;
+    DataBackType dataBackType = DataBackType::Network;
     bool isRequestSuccess = false;
     int32_t resultcode = -1;
     std::optional<std::string> msg;
@@ -124,7 +136,7 @@ class RQBase : public OVHTTPRequestDelegate,
     std::optional<std::string> failedHudInfo;
     std::optional<std::string> loadingHudInfo;
     bool isNeedTouchHiddenHud = false;
-    int32_t rqType = 0;
+    RQType rqType = RQType::Post;
     Value data;
     int32_t currentPage = 0;
     int32_t totalPage = 0;
@@ -160,7 +172,7 @@ class RQBase : public OVHTTPRequestDelegate,
     virtual void didStopWithoutCompletion() {}
 
   private:
-    void start(bool post);
+    void start(RQType type);
     void failWith(const Error& error);
     void handleEnvelope(const Value& answer);
     void endWithExpiry();

@@ -1,7 +1,7 @@
 #include "Api/RQGetCapctha.h"
 
 void RQGetCapctha::prepare() {
-    rqType = 1;
+    rqType = RQType::Get;
     requestUrlStr = apiURL("capctha/getCapctha");
     setGetValue(phoneNo, "phoneNo");
     setGetValue(type, "type");

@@ -2,41 +2,50 @@
 
 #include "Util/NSObject+PWKeyValue.h"
 
-namespace {
-bool inProgress(int32_t status) {
-    return status >= 1 && status <= 3;
-}
-} // namespace
-
 std::optional<std::string> RQMaintenanceHistory::statusString() const {
-    if (status == -1)
+    switch (state()) {
+    case OrderState::Failed:
         return "查询失败";
-    if (status == 0)
+    case OrderState::AwaitingPayment:
         return "待付款";
-    if (inProgress(status))
+    case OrderState::InProgress:
         return "查询中";
-    if (status == 4)
+    case OrderState::Done:
         return "查询成功";
+    case OrderState::Unknown:
+        break;
+    }
     return std::nullopt;
 }
 
+// An order awaiting payment shows the in-progress icon and colour with its own text.
 std::optional<std::string> RQMaintenanceHistory::statusImage() const {
-    if (status == -1)
+    switch (state()) {
+    case OrderState::Failed:
         return "icon_state_err";
-    if (status == 0 || inProgress(status))
+    case OrderState::AwaitingPayment:
+    case OrderState::InProgress:
         return "icon_state_ing";
-    if (status == 4)
+    case OrderState::Done:
         return "icon_state_ok";
+    case OrderState::Unknown:
+        break;
+    }
     return std::nullopt;
 }
 
 std::optional<UIColor> RQMaintenanceHistory::statusColor() const {
-    if (status == -1)
+    switch (state()) {
+    case OrderState::Failed:
         return UIColor::lightGrayColor();
-    if (status == 0 || inProgress(status))
+    case OrderState::AwaitingPayment:
+    case OrderState::InProgress:
         return UIColor::redColor();
-    if (status == 4)
+    case OrderState::Done:
         return UIColor::greenColor();
+    case OrderState::Unknown:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -52,9 +61,10 @@ void RQMaintenanceHistory::parse(const Value& data) {
     bool deletable = false;
     auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMaintenanceHistory>(entry(data, "list"));
     for (auto& row : rows.value_or(Rows())) {
-        if (row->status == 0) {
+        OrderState state = row->state();
+        if (state == OrderState::AwaitingPayment) {
             waitPay.push_back(row);
-        } else if (inProgress(row->status)) {
+        } else if (state == OrderState::InProgress) {
             row->canDelete = false;
             inQuery.push_back(row);
             all.push_back(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Api/OrderState.h"
 #include "Api/RQBase.h"
 #include "Platform/Graphics/UIColor.h"
 
@@ -12,7 +13,7 @@
 // optionally searched by a keyword in `mark`) and is also the record of one order,
 // with its state read through statusString/statusImage/statusColor.
 //
-// States: -1 failed, 0 awaiting payment, 1 to 3 in progress, 4 done.
+// `status` is the order's state as the server numbers it (see OrderState).
 class RQMaintenanceHistory : public RQBase {
   public:
     using Rows = std::vector<std::shared_ptr<RQMaintenanceHistory>>;
@@ -38,6 +39,7 @@ class RQMaintenanceHistory : public RQBase {
     Rows waitPayObjects;
     Rows inQueryObjects;
 
+    OrderState state() const { return orderStateOf(status); }
     std::optional<std::string> statusString() const;
     std::optional<std::string> statusImage() const;
     std::optional<UIColor> statusColor() const;

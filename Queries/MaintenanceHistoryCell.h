@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Api/OrderState.h"
 #include "Platform/UI/UITableViewCell.h"
 
 #include <functional>
@@ -51,8 +52,10 @@ class MaintenanceHistoryCell : public UITableViewCell {
     static CGFloat calulateHeightWithtObject(const RQMaintenanceHistory& record);
     // Whether the row's buttons show for a state: the pay button only while the order
     // awaits payment, the arrow only on the states whose report opens.
-    static bool showsPayButton(int32_t status) { return status == 0; }
-    static bool showsArrow(int32_t status) { return status == -1 || status == 4; }
+    static bool showsPayButton(int32_t status) { return orderStateOf(status) == OrderState::AwaitingPayment; }
+    static bool showsArrow(int32_t status) {
+        return orderStateOf(status) == OrderState::Failed || orderStateOf(status) == OrderState::Done;
+    }
     // The wrap's leading offset out of edit mode: -8 on system 8 and later, else 0.
     static CGFloat restingLeading(const std::string& systemVersion);
 

@@ -4,7 +4,8 @@
 
 std::shared_ptr<OVCameraController> OVCameraController::create() {
     auto picker = std::make_shared<OVCameraController>();
-    // Builds the library's screen, as the platform's picker has one from the start.
+    // Builds the library's screen at once, so the picker shows the photos as soon as it
+    // is presented.
     picker->setSourceType(UIImagePickerControllerSourceTypePhotoLibrary);
     return picker;
 }

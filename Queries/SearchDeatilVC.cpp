@@ -1,6 +1,7 @@
 #include "Queries/SearchDeatilVC.h"
 
 #include "Account/BalanceVC.h"
+#include "Api/OrderState.h"
 #include "Api/RQMaintenanceDetail.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Platform/Graphics/TextMeasurer.h"
@@ -319,11 +320,14 @@ bool isWebAddress(const std::string& url) {
 } // namespace
 
 std::optional<int32_t> SearchDeatilVC::reportKind(int32_t status, bool hasExternalReportId) {
-    if (status == StatusFailed)
+    switch (orderStateOf(status)) {
+    case OrderState::Failed:
         return KindFailure;
-    if (status == StatusDone)
+    case OrderState::Done:
         return hasExternalReportId ? KindWeb : KindNative;
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool SearchDeatilVC::hasExternalReportId(const Value& cjdId) {

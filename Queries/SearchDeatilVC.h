@@ -36,10 +36,6 @@ class SearchDeatilVC : public OVBaseViewController,
                        public UICollectionViewDelegateFlowLayout {
   public:
     enum Kind : int32_t { KindNative = 0, KindWeb = 1, KindFailure = 2 };
-    // The order states that open a report.
-    static constexpr int32_t StatusFailed = -1;
-    static constexpr int32_t StatusDone = 4;
-
     // The report kind of an order: the failure view for a failed order, for a done one
     // the web report when it has an external report id and else the native report;
     // nothing (the report does not open) in any other state.

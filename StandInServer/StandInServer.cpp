@@ -81,7 +81,8 @@ std::optional<StandInFault::Kind> StandInFault::kindNamed(std::string_view name)
 
 // MARK: - Start and stop
 
-StandInServer::StandInServer(StandInOptions options) : m_host(options.host) {
+StandInServer::StandInServer(StandInOptions options)
+    : m_host(options.host), m_requestReceived(std::move(options.requestReceived)) {
     // The stand-in answers with test accounts and a test authority: it must never be
     // reachable from another machine.
     if (!isLoopback(options.host))
@@ -265,6 +266,8 @@ void StandInServer::serve(const httplib::Request& request, httplib::Response& re
         generation = m_releaseGeneration;
     }
     m_recorder->record(received);
+    if (m_requestReceived)
+        m_requestReceived(received);
     std::optional<StandInFault> fault;
     {
         std::lock_guard lock(m_mutex);

@@ -40,6 +40,9 @@ struct StandInOptions {
     bool recordRequests = false;
     // How long a request may take to arrive as a whole before its connection is closed.
     std::chrono::milliseconds requestArrivalLimit{10000};
+    // Runs on the server's thread for every request that arrives, once it is recorded and
+    // before it is answered; tests use it to wake their run loop instead of polling.
+    std::function<void(const ReceivedRequest&)> requestReceived;
 
     static std::filesystem::path defaultFixture();
 };
@@ -186,4 +189,5 @@ class StandInServer {
     unsigned long m_releaseGeneration = 0;
     bool m_stopping = false;
     std::map<std::string, StandInFault> m_faults;
+    std::function<void(const ReceivedRequest&)> m_requestReceived;
 };

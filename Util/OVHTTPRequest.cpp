@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 
 namespace {
@@ -147,13 +148,20 @@ void OVHTTPRequest::removeField(const std::string& field) {
     m_multipart = hasFile;
 }
 
+int32_t OVHTTPRequest::nextMark() {
+    static int32_t last = 0;
+    last = last == std::numeric_limits<int32_t>::max() ? 1 : last + 1;
+    return last;
+}
+
 int32_t OVHTTPRequest::start() {
     auto self = shared_from_this();
     // Two connections must never feed one buffer: a running one is stopped first.
     if (auto running = std::move(m_conn))
         running->cancel();
 
-    m_mark = static_cast<int32_t>(reinterpret_cast<uintptr_t>(this));
+    if (m_mark == 0)
+        m_mark = nextMark();
     m_tick = now();
     m_receivedLength = 0;
     m_progress = 0;

@@ -55,8 +55,12 @@ class OVHTTPRequest : public URLConnectionDelegate, public std::enable_shared_fr
     const Value& requestFields() const { return m_requestFields; }
     // Field name to JPEG bytes.
     const Value& requestImages() const { return m_requestImages; }
-    // A number identifying the exchange, derived from its address; set by start().
+    // A number identifying the exchange, given by its first start() (0 before).
     int32_t mark() const { return m_mark; }
+    // A new identifying number. Numbers count up from 1 on the main thread (and start
+    // over after the largest), so two requests alive at once never share one, as they
+    // could when they were cut from addresses.
+    static int32_t nextMark();
 
     std::shared_ptr<OVHTTPRequestDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<OVHTTPRequestDelegate> delegate) { m_delegate = std::move(delegate); }

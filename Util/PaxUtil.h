@@ -124,8 +124,9 @@ class PaxUtil {
     // Objects that still have associated values (tests).
     static size_t associatedObjectCount();
 
-    // Classes are complete once built, so no variable can be added to one: nothing is
-    // stored and nothing is logged, as the platform does for a finished class.
+    // Classes are complete once built, so no variable can be added to one: the call
+    // stores nothing and logs nothing, as there is never a class under construction to
+    // take the variable.
     template <class T> static void addIvarWithtarget(const T&, std::string_view, const Value&) {}
     // The data property whose variable is named exactly `name` (the property's name with
     // a leading "_", "_phoneNo"), scalars as numbers; null when there is none.

@@ -1,8 +1,9 @@
 // Reads any bytes as the push relay's answer the way the push client does (a JSON
 // object whose "messages" list holds the messages), and each message the way the
-// push helper does: its text, its kind and the order it names. Nothing may crash, hang
-// or leak. Longer runs: see "Fuzzing" in the README.
+// push helper does: its text, its kind, the order it names and the report "查看" would
+// open for it. Nothing may crash, hang or leak. Longer runs: see "Fuzzing" in the README.
 #include "Account/JPushHelper.h"
+#include "Account/OrderReportKind.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Platform/Core/Value.h"
 #include "Util/NSDictionary+Convenient.h"
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto record = JPushHelper::recordForPayload(message);
         if (!record)
             std::abort();
+        auto kind = OrderReportKind::kindFor(record->status, OrderReportKind::hasReportId(record->cjdId));
+        consume(static_cast<size_t>(kind.value_or(-1)));
         consume(record->brandName.description().size() + record->cjdId.description().size() +
                 record->orderNo.description().size() + static_cast<size_t>(record->status) +
                 record->statusString().value_or("").size() + record->statusImage().value_or("").size());

@@ -363,16 +363,12 @@ std::unique_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback 
     return timer;
 }
 
-std::unique_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::function<void()> callback) {
-    return scheduled(interval, repeats, [callback = std::move(callback)](Timer&) { callback(); });
-}
-
 std::unique_ptr<Timer> Timer::once(double interval, Callback callback) {
     return scheduled(interval, false, std::move(callback));
 }
 
 std::unique_ptr<Timer> Timer::once(double interval, std::function<void()> callback) {
-    return scheduled(interval, false, std::move(callback));
+    return scheduled(interval, false, [callback = std::move(callback)](Timer&) { callback(); });
 }
 
 std::unique_ptr<Timer> Timer::repeating(double interval, Callback callback) {
@@ -380,7 +376,7 @@ std::unique_ptr<Timer> Timer::repeating(double interval, Callback callback) {
 }
 
 std::unique_ptr<Timer> Timer::repeating(double interval, std::function<void()> callback) {
-    return scheduled(interval, true, std::move(callback));
+    return scheduled(interval, true, [callback = std::move(callback)](Timer&) { callback(); });
 }
 
 Timer::~Timer() {

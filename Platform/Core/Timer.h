@@ -20,9 +20,6 @@ class Timer {
     static std::unique_ptr<Timer> once(double interval, std::function<void()> callback);
     static std::unique_ptr<Timer> repeating(double interval, Callback callback);
     static std::unique_ptr<Timer> repeating(double interval, std::function<void()> callback);
-    // The same, for code that decides at run time whether the timer repeats.
-    static std::unique_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
-    static std::unique_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> callback);
 
     ~Timer();
     Timer(const Timer&) = delete;
@@ -38,6 +35,7 @@ class Timer {
 
   private:
     explicit Timer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    static std::unique_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
     std::shared_ptr<State> m_state;
     friend class RunLoop;
 };

@@ -73,8 +73,10 @@ class Value {
     // The string form used when a value is written into text ("%@"): strings and
     // numbers as str(), null as "<null>", containers as JSON.
     std::string description() const;
-    // The length of the text in UTF-16 units, as the platform counts it: a string's
-    // own, a number's decimal text's, 0 for anything else.
+    // The length of the text in UTF-16 units: a string's own, a number's decimal text's,
+    // 0 for anything else. Every length and range of text in the system (NSRange, the
+    // input limits of the fields) counts these units, so a length and a range taken from
+    // one text always agree; a character outside the basic plane counts 2.
     size_t length() const;
 
     // Containers. Lookups on the wrong kind answer null; counts answer 0.

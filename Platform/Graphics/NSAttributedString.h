@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// A range of characters counted in UTF-16 units, the way the platform counts them.
+// A range of characters counted in UTF-16 units, the unit of every text length in the
+// system (Value::length), so that a range built from lengths covers the characters meant.
 struct NSRange {
     size_t location = 0;
     size_t length = 0;

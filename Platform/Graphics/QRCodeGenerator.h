@@ -7,8 +7,9 @@
 
 // QRCodeGenerator is the QR-code image filter: it encodes bytes in byte mode at a
 // correction level and answers one black or white pixel per module, with a quiet
-// zone of one white module around the code, as the platform's generator does. The
-// smallest version that holds the bytes is chosen. Stateless and thread-safe.
+// zone of one white module around the code (QuietZone); a caller that needs a wider
+// margin adds it around the image. The smallest version that holds the bytes is chosen.
+// Stateless and thread-safe.
 class QRCodeGenerator {
   public:
     enum class CorrectionLevel { L, M, Q, H };

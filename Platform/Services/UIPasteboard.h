@@ -16,8 +16,8 @@
 // replaces the file atomically, readable by the user only.
 //
 // A file that cannot be decoded reads as an empty pasteboard; a write that fails is
-// logged with the file's path and otherwise ignored, as the platform's pasteboard
-// reports nothing either. Main thread only.
+// logged with the file's path and otherwise ignored: no caller could do more, and a
+// value that was not stored is made anew by its reader next time. Main thread only.
 class UIPasteboard {
   public:
     static constexpr std::string_view PlainTextType = "public.utf8-plain-text";

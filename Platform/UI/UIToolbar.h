@@ -8,11 +8,11 @@
 
 class UIBarButtonItem;
 
-// UIToolbar is a bar of items laid out from left to right, as the platform's toolbar
-// does: fixed spaces take their width, flexible spaces share what room is left equally,
-// custom views keep their size, and title or image items become buttons that send
-// their action. Items stand PaddingX points in from each edge and Spacing points
-// apart, each centred vertically. A hairline marks the top edge. Main thread only.
+// UIToolbar is a bar of items laid out from left to right: fixed spaces take their
+// width, flexible spaces share what room is left equally, custom views keep their size,
+// and title or image items become buttons that send their action. Items stand PaddingX
+// points in from each edge and Spacing points apart, each centred vertically. A hairline
+// marks the top edge. Main thread only.
 class UIToolbar : public UIView {
   public:
     static constexpr CGFloat DefaultHeight = 44;

@@ -4,6 +4,7 @@
 #include "Platform/Core/ScopedRestore.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/CALayer.h"
+#include "Platform/UI/ConstraintLayout.h"
 #include "Platform/UI/NSLayoutConstraint.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIGestureRecognizer.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -476,7 +476,7 @@ void UIView::layoutIfNeeded() {
 }
 
 void UIView::layoutSubviews() {
-    layoutWithConstraints();
+    ConstraintLayout::layOutSubviews(*this);
 }
 
 CGSize UIView::sizeThatFits(CGSize) const {
@@ -552,187 +552,6 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constra
     m_constraints.erase(std::remove(m_constraints.begin(), m_constraints.end(), constraint),
                         m_constraints.end());
     setNeedsLayout();
-}
-
-std::vector<std::shared_ptr<NSLayoutConstraint>> UIView::constraintsAffectingSubviews() const {
-    std::vector<std::shared_ptr<NSLayoutConstraint>> all = m_constraints;
-    for (auto& child : m_subviews)
-        all.insert(all.end(), child->m_constraints.begin(), child->m_constraints.end());
-    return all;
-}
-
-namespace {
-
-enum class Axis { Horizontal, Vertical };
-
-Axis axisOf(NSLayoutAttribute attribute) {
-    switch (attribute) {
-    case NSLayoutAttributeTop:
-    case NSLayoutAttributeBottom:
-    case NSLayoutAttributeHeight:
-    case NSLayoutAttributeCenterY:
-        return Axis::Vertical;
-    default:
-        return Axis::Horizontal;
-    }
-}
-
-// An attribute's value of a view: in its superview's coordinates for a sibling or the
-// view itself, in its own bounds for the superview (the container).
-CGFloat valueOf(const UIView& view, NSLayoutAttribute attribute, bool isContainer) {
-    CGRect r =
-        isContainer ? CGRectMake(0, 0, view.bounds().size.width, view.bounds().size.height) : view.frame();
-    switch (attribute) {
-    case NSLayoutAttributeLeft:
-    case NSLayoutAttributeLeading:
-        return r.minX();
-    case NSLayoutAttributeRight:
-    case NSLayoutAttributeTrailing:
-        return r.maxX();
-    case NSLayoutAttributeTop:
-        return r.minY();
-    case NSLayoutAttributeBottom:
-        return r.maxY();
-    case NSLayoutAttributeWidth:
-        return r.size.width;
-    case NSLayoutAttributeHeight:
-        return r.size.height;
-    case NSLayoutAttributeCenterX:
-        return r.midX();
-    case NSLayoutAttributeCenterY:
-        return r.midY();
-    default:
-        return 0;
-    }
-}
-
-struct AxisSolution {
-    std::optional<CGFloat> start, end, length, middle;
-    std::optional<CGFloat> minLength, maxLength;
-};
-
-void record(AxisSolution& axis, NSLayoutAttribute attribute, NSLayoutRelation relation, CGFloat value) {
-    switch (attribute) {
-    case NSLayoutAttributeLeft:
-    case NSLayoutAttributeLeading:
-    case NSLayoutAttributeTop:
-        axis.start = value;
-        break;
-    case NSLayoutAttributeRight:
-    case NSLayoutAttributeTrailing:
-    case NSLayoutAttributeBottom:
-        axis.end = value;
-        break;
-    case NSLayoutAttributeWidth:
-    case NSLayoutAttributeHeight:
-        if (relation == NSLayoutRelationGreaterThanOrEqual)
-            axis.minLength = value;
-        else if (relation == NSLayoutRelationLessThanOrEqual)
-            axis.maxLength = value;
-        else
-            axis.length = value;
-        break;
-    case NSLayoutAttributeCenterX:
-    case NSLayoutAttributeCenterY:
-        axis.middle = value;
-        break;
-    default:
-        break;
-    }
-}
-
-// Solves one axis: its start and length from whatever the constraints fixed;
-// `fallbackLength` gives the length when only a position is fixed.
-void solve(const AxisSolution& axis, CGFloat currentStart, CGFloat currentLength,
-           const std::function<CGFloat()>& fallbackLength, CGFloat& start, CGFloat& length) {
-    if (axis.start && axis.end)
-        length = *axis.end - *axis.start;
-    else if (axis.length)
-        length = *axis.length;
-    else if (axis.start && axis.middle)
-        length = 2 * (*axis.middle - *axis.start);
-    else if (axis.end && axis.middle)
-        length = 2 * (*axis.end - *axis.middle);
-    else if (axis.start || axis.end || axis.middle)
-        length = fallbackLength();
-    else
-        length = currentLength;
-    if (axis.minLength && length < *axis.minLength)
-        length = *axis.minLength;
-    if (axis.maxLength && length > *axis.maxLength)
-        length = *axis.maxLength;
-    if (axis.start)
-        start = *axis.start;
-    else if (axis.end)
-        start = *axis.end - length;
-    else if (axis.middle)
-        start = *axis.middle - length / 2;
-    else
-        start = currentStart;
-}
-
-} // namespace
-
-void UIView::layoutWithConstraints() {
-    auto constraints = constraintsAffectingSubviews();
-    if (constraints.empty())
-        return;
-    auto self = std::static_pointer_cast<UIView>(shared_from_this());
-    // Two passes, so a subview pinned to a sibling listed after it still lands right.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto& child : m_subviews) {
-            AxisSolution horizontal, vertical;
-            bool any = false;
-            for (auto& constraint : constraints) {
-                if (!constraint->isActive())
-                    continue;
-                auto first = constraint->firstItem();
-                auto second = constraint->secondItem();
-                NSLayoutAttribute attribute;
-                CGFloat value;
-                if (first == child) {
-                    attribute = constraint->firstAttribute();
-                    if (second)
-                        value = constraint->multiplier() *
-                                    valueOf(*second, constraint->secondAttribute(), second == self) +
-                                constraint->constant();
-                    else
-                        value = constraint->constant();
-                } else if (second == child && first == self && constraint->multiplier() != 0) {
-                    // container = m × child + c, read the other way round. Between
-                    // siblings only the first item is placed by a constraint.
-                    attribute = constraint->secondAttribute();
-                    value = (valueOf(*first, constraint->firstAttribute(), first == self) -
-                             constraint->constant()) /
-                            constraint->multiplier();
-                } else {
-                    continue;
-                }
-                any = true;
-                record(axisOf(attribute) == Axis::Horizontal ? horizontal : vertical, attribute,
-                       constraint->relation(), value);
-            }
-            if (!any)
-                continue;
-            CGRect f = child->frame();
-            CGFloat x, width, y, height;
-            solve(
-                horizontal, f.origin.x, f.size.width,
-                [&]() {
-                    CGFloat intrinsic = child->intrinsicContentSize().width;
-                    return intrinsic >= 0 ? intrinsic : f.size.width;
-                },
-                x, width);
-            solve(
-                vertical, f.origin.y, f.size.height,
-                [&]() {
-                    CGFloat intrinsic = child->intrinsicHeightForWidth(width);
-                    return intrinsic >= 0 ? intrinsic : f.size.height;
-                },
-                y, height);
-            child->setFrame(CGRectMake(x, y, std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)));
-        }
-    }
 }
 
 bool UIView::endEditing(bool force) {

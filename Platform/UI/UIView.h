@@ -267,8 +267,6 @@ class UIView : public UIResponder {
     void notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
                             const std::shared_ptr<UIWindow>& newWindow, bool before);
     void applyAutoresizing(CGSize oldSize);
-    void layoutWithConstraints();
-    std::vector<std::shared_ptr<NSLayoutConstraint>> constraintsAffectingSubviews() const;
     CGPoint pointToSuperview(CGPoint point) const;
     CGPoint pointFromSuperview(CGPoint point) const;
     CGPoint pointToScreen(CGPoint point) const;

@@ -40,7 +40,8 @@ class UIWebViewDelegate {
 //
 // A load asks shouldStartLoadWithRequest at once; then, on later turns of the run
 // loop, the delegate hears webViewDidStartLoad and exactly one of webViewDidFinishLoad
-// (any reply of the server, error pages included, as the platform shows them) or
+// (any reply of the server, error pages included: a page that came back is shown
+// whatever its status, so the user reads the server's own words) or
 // didFailLoadWithError (no reply: a refused connection, a time-out, an unsupported
 // address). A new load, stopLoading or the view's end cancels a running one without a
 // word to the delegate. Each finished load becomes the newest entry of the history,

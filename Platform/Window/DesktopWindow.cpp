@@ -77,7 +77,7 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
     } else {
         Log::info("window: the display connection cannot be watched; reading its events " +
                   std::to_string(static_cast<int>(1 / PollInterval)) + " times a second");
-        m_pollTimer = Timer::scheduled(PollInterval, true, [this] {
+        m_pollTimer = Timer::repeating(PollInterval, [this] {
             uint64_t before = RunLoop::main().workCount();
             // Only this timer ran since the last frame and it found nothing: no frame.
             if (!pumpEvents() && m_seenWork == before - 1)
@@ -207,7 +207,7 @@ void DesktopWindow::keepPumpingForInputMethod() {
     m_pollTicks = InputMethodPollTicks;
     if (m_pollTimer)
         return;
-    m_pollTimer = Timer::scheduled(PollInterval, true, [this] {
+    m_pollTimer = Timer::repeating(PollInterval, [this] {
         uint64_t before = RunLoop::main().workCount();
         if (!pumpEvents() && m_seenWork == before - 1)
             m_seenWork = before;

@@ -4,78 +4,55 @@
 #include "Account/PaymentURLRouter.h"
 #include "Account/WXPayHelper.h"
 #include "Api/RQBalance.h"
-#include "Api/RQLogin.h"
-#include "Api/RequestOverlays.h"
-#include "Api/SessionDelegate.h"
 #include "Api/User.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/Services/AlipayClient.h"
 #include "Platform/Services/WechatClient.h"
 #include "Platform/UI/UIAlertView.h"
-#include "Platform/UI/UIApplication.h"
-#include "Platform/UI/UILabel.h"
 #include "StandInServer/StandInCrypto.h"
-#include "StandInServer/StandInServer.h"
-#include "Util/HUDView.h"
 #include "Util/OVBaseViewController.h"
 #include "Util/OVNavigationController.h"
 #include "tests/Account/PaymentKeys.h"
-#include "tests/Support/TestHome.h"
-#include "tests/Support/UITestDriver.h"
+#include "tests/Support/RecordingAppDelegate.h"
+#include "tests/Support/ScreenServerTest.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 // The screens of the wallet driven against the stand-in server and payment provider:
-// a test home, the demo user logged in, merchant keys made for the test (the provider
-// gets the public half and the merchant key), every provider address and the test
-// authority taken from the server, and an application delegate that routes opened URLs
-// the way the app's does. Real fonts, so screenshots look like the app.
-class PaymentScreenTest : public ::testing::Test {
+// the demo user logged in, merchant keys made for the test (the provider gets the public
+// half and the merchant key), every provider address and the test authority taken from
+// the server, and an application delegate that routes opened URLs the way the app's does.
+class PaymentScreenTest : public ScreenServerTest {
   protected:
-    class TestAppDelegate : public UIApplicationDelegate, public SessionDelegate {
-      public:
-        bool openURL(UIApplication&, const std::string& url, const std::string&, const Value&) override {
-            openedURLs.push_back(url);
-            return PaymentURLRouter::openURL(url);
-        }
-        void loginOut() override { User::loginOut(); }
-        std::vector<std::string> openedURLs;
-    };
-
-    PaymentScreenTest() : driver(UITestDriver::Options{false}) {}
-
     static PaymentKeys& keys() {
         static PaymentKeys shared;
         return shared;
     }
 
-    void SetUp() override {
-        home = std::make_unique<TestHome>();
+    void configure(StandInOptions& options) override {
         merchantKey = StandInCrypto::randomHex(16);
+        // The home is new by now, so these are the shipped settings.
         Settings& settings = Settings::shared();
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        options.recordRequests = true;
         options.provider = {settings.alipayPartnerId(), settings.alipaySellerAccount(), keys().publicPem,
                             settings.wechatAppId(),     settings.wechatMerchantId(),    merchantKey};
-        server = std::make_unique<StandInServer>(options);
-        settings.set("serverBaseURL", Value(server->baseURL()));
+    }
+
+    void SetUp() override {
+        ScreenServerTest::SetUp();
+        Settings& settings = Settings::shared();
         settings.set("wechatUnifiedOrderURL", Value(server->unifiedOrderURL()));
         settings.set("alipayProviderURL", Value(server->paymentBaseURL() + "/provider/alipay/pay"));
         settings.set("wechatProviderURL", Value(server->paymentBaseURL() + "/provider/wxpay/pay"));
         settings.set("caBundlePath", Value(server->caCertificatePath().string()));
         settings.set(Settings::AlipayRSAPrivateKey, Value(keys().privateBase64));
         settings.set(Settings::WXPayMerchantKey, Value(merchantKey));
-        appDelegate = std::make_shared<TestAppDelegate>();
+        appDelegate = std::make_shared<RecordingAppDelegate>();
+        appDelegate->openURLHandler = [](const std::string& url) { return PaymentURLRouter::openURL(url); };
         UIApplication::sharedApplication()->setDelegate(appDelegate);
         resetShared();
-        logIn();
+        auto demo = server->demoAccount();
+        ASSERT_NO_FATAL_FAILURE(logInThroughRequest(demo.phoneNo, demo.password));
         root = OVBaseViewController::make<OVBaseViewController>();
         navigation = OVNavigationController::createWithRootViewController(root);
         driver.showRootViewController(navigation);
@@ -87,8 +64,7 @@ class PaymentScreenTest : public ::testing::Test {
         UIApplication::sharedApplication()->setDelegate(nullptr);
         navigation.reset();
         root.reset();
-        server.reset();
-        home.reset();
+        ScreenServerTest::TearDown();
     }
 
     static void resetShared() {
@@ -97,23 +73,6 @@ class PaymentScreenTest : public ::testing::Test {
         WXPayHelper::resetSharedInstance();
         AlipayClient::reset();
         WechatClient::reset();
-    }
-
-    void logIn() {
-        auto login = std::make_shared<RQLogin>();
-        auto demo = server->demoAccount();
-        login->phoneNo = demo.phoneNo;
-        login->password = demo.password;
-        bool done = false;
-        login->startPostWithBlock([&done](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
-                                          const std::shared_ptr<void>&) { done = true; });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
-        ASSERT_TRUE(login->isRequestSuccess) << login->msg.value_or("");
-    }
-
-    // Runs the loop (the network and the posted work) until the condition holds.
-    static bool waitFor(const std::function<bool()>& condition, double timeout = 10) {
-        return RunLoop::main().runUntil(condition, timeout);
     }
 
     // The newest alert's title and message, or empty texts when none shows.
@@ -137,17 +96,8 @@ class PaymentScreenTest : public ::testing::Test {
         return user ? user->remainMoney : -1;
     }
 
-    std::filesystem::path screenshotPath(const std::string& name) const {
-        auto directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots";
-        std::filesystem::create_directories(directory);
-        return directory / (name + ".png");
-    }
-
-    UITestDriver driver;
-    std::unique_ptr<TestHome> home;
-    std::unique_ptr<StandInServer> server;
     std::string merchantKey;
-    std::shared_ptr<TestAppDelegate> appDelegate;
+    std::shared_ptr<RecordingAppDelegate> appDelegate;
     std::shared_ptr<OVBaseViewController> root;
     std::shared_ptr<OVNavigationController> navigation;
 };

@@ -1,6 +1,7 @@
 // The recharge screen and both providers, end to end through the stand-in provider
 // and back through the app's URL.
 #include "Account/RechargeVC.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UITextField.h"
 #include "tests/Account/PaymentScreenTest.h"
@@ -26,7 +27,6 @@ class RechargeScreenTest : public PaymentScreenTest {
         ASSERT_TRUE(driver.tapOutlet(providerOutlet));
         ASSERT_TRUE(driver.tapOutlet("sureB"));
     }
-    size_t received(const std::string& path) const { return server->received(path).size(); }
     // The balance as the server has it now, fetched into the stored user.
     float serverBalance() {
         bool refreshed = false;
@@ -76,13 +76,14 @@ TEST_F(RechargeScreenTest, OnlyPositiveAmountsOfAtMostTwoPlacesAreSent) {
     HUDView::dismissAllHud();
     recharge("1.234", "wxPayB");
     EXPECT_EQ(overlayText(), "请输入正确的充值金额");
-    waitFor([] { return false; }, 0.2);
-    EXPECT_EQ(received("payment/prePay"), 0u) << "nothing is sent for a refused amount";
+    // A request would be under way by now: the tap starts it at once.
+    EXPECT_EQ(NetworkActivity::runningTransfers(), 0) << "nothing is sent for a refused amount";
+    EXPECT_EQ(receivedCount("payment/prePay"), 0u);
 
     HUDView::dismissAllHud();
     WechatClient::shared().setUserCancelsNextPayment(true);
     recharge("0.01", "wxPayB");
-    ASSERT_TRUE(waitFor([&] { return received("payment/prePay") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return receivedCount("payment/prePay") == 1; }));
     EXPECT_EQ(server->lastReceived("payment/prePay")->field("money"), "0.01");
     // The user cancels in WeChat; the payment ends with its alert.
     ASSERT_TRUE(waitFor([&] { return !driver.shownAlerts().empty(); }));
@@ -148,8 +149,8 @@ TEST_F(RechargeScreenTest, CancelledPaymentsChangeNothing) {
     EXPECT_EQ(topAlert(), std::make_pair(std::string("支付结果"), std::string("支付失败！")));
     driver.pressAlertButton("确定");
 
-    EXPECT_EQ(received("/provider/alipay/pay"), 0u);
-    EXPECT_EQ(received("/provider/wxpay/pay"), 0u);
+    EXPECT_EQ(receivedCount("/provider/alipay/pay"), 0u);
+    EXPECT_EQ(receivedCount("/provider/wxpay/pay"), 0u);
     EXPECT_EQ(storedBalance(), before);
     auto history = server->lastReceived("user/loginByToken");
     EXPECT_FALSE(history) << "no balance refresh after a cancelled payment";
@@ -161,7 +162,7 @@ TEST_F(RechargeScreenTest, FailuresBeforeTheProviderAreShownNotSwallowed) {
     WechatClient::shared().setWXAppInstalled(false);
     recharge("30", "wxPayB");
     ASSERT_TRUE(waitFor([] { return overlayText() == "请先安装微信客户端"; })) << overlayText();
-    EXPECT_EQ(received("/pay/unifiedorder"), 0u);
+    EXPECT_EQ(receivedCount("/pay/unifiedorder"), 0u);
     HUDView::dismissAllHud();
     WechatClient::shared().setWXAppInstalled(true);
 
@@ -191,7 +192,7 @@ TEST_F(RechargeScreenTest, FailuresBeforeTheProviderAreShownNotSwallowed) {
     server->failNext("payment/prePay", refused);
     recharge("30", "wxPayB");
     ASSERT_TRUE(waitFor([] { return overlayText() == "充值金额不正确"; })) << overlayText();
-    EXPECT_EQ(received("/pay/unifiedorder"), 0u);
+    EXPECT_EQ(receivedCount("/pay/unifiedorder"), 0u);
     HUDView::dismissAllHud();
 
     // A pre-payment answer without an order number hands nothing over.

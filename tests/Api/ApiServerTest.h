@@ -5,17 +5,11 @@
 #include "Api/RQLogin.h"
 #include "Api/RequestOverlays.h"
 #include "Api/ResponseCache.h"
-#include "Api/SessionDelegate.h"
 #include "Api/User.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/Settings.h"
-#include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
-#include "StandInServer/StandInServer.h"
 #include "Util/HUDView.h"
-#include "tests/Support/TestHome.h"
-
-#include <gtest/gtest.h>
+#include "tests/Support/RecordingAppDelegate.h"
+#include "tests/Support/StandInServerTest.h"
 
 #include <chrono>
 #include <functional>
@@ -24,22 +18,10 @@
 #include <string>
 #include <vector>
 
-// A test home, the stand-in server on a loopback port with the app's base address
-// pointing at it, overlays that record what they are asked to show, and an
-// application delegate that records log-outs.
-class ApiServerTest : public ::testing::Test {
+// The stand-in server (see StandInServerTest), overlays that record what they are asked
+// to show, and an application delegate that records log-outs.
+class ApiServerTest : public StandInServerTest {
   protected:
-    // The application delegate the tests install: it records log-outs and, like the
-    // app's own, removes the stored user.
-    class RecordingAppDelegate : public UIApplicationDelegate, public SessionDelegate {
-      public:
-        void loginOut() override {
-            ++loginOuts;
-            User::loginOut();
-        }
-        int loginOuts = 0;
-    };
-
     struct Outcome {
         bool completed = false;
         int completions = 0;
@@ -48,13 +30,7 @@ class ApiServerTest : public ::testing::Test {
 
     void SetUp() override {
         RunLoop::main().reset();
-        home = std::make_unique<TestHome>();
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        // The tests check what the requests sent.
-        options.recordRequests = true;
-        server = std::make_unique<StandInServer>(options);
-        Settings::shared().set("serverBaseURL", Value(server->baseURL()));
+        StandInServerTest::SetUp();
         RequestOverlays::setPresenter({
             [this](const std::string& text) { messages.push_back(text); },
             [this] { ++dismissAlls; },
@@ -72,15 +48,14 @@ class ApiServerTest : public ::testing::Test {
         HUDView::dismissAllHud();
         UIApplication::reset();
         RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 10);
-        server.reset();
-        home.reset();
+        StandInServerTest::TearDown();
         RunLoop::main().reset();
     }
 
     // Starts the request and runs the loop until its completion has run (or, failing
     // that, `timeout` seconds pass); the outcome tells whether it ran.
     template <class T>
-    Outcome start(const std::shared_ptr<T>& request, bool get = false, double timeout = 10) {
+    Outcome start(const std::shared_ptr<T>& request, RQType type = RQType::Post, double timeout = 10) {
         auto outcome = std::make_shared<Outcome>();
         auto block = [outcome](const std::shared_ptr<RQBase>&, const std::optional<Error>& error,
                                const std::shared_ptr<void>&) {
@@ -88,7 +63,7 @@ class ApiServerTest : public ::testing::Test {
             ++outcome->completions;
             outcome->error = error;
         };
-        if (get)
+        if (type == RQType::Get)
             request->startGetWithBlock(block);
         else
             request->startPostWithBlock(block);
@@ -133,8 +108,6 @@ class ApiServerTest : public ::testing::Test {
         return result;
     }
 
-    std::unique_ptr<TestHome> home;
-    std::unique_ptr<StandInServer> server;
     std::shared_ptr<RecordingAppDelegate> appDelegate;
     std::vector<std::string> messages;
     std::vector<std::string> loadings;

@@ -352,7 +352,7 @@ TEST_F(RQBaseTest, ACachedAnswerReplaysIntoAFreshRequest) {
     auto replay = std::make_shared<RQMaintenanceHistory>();
     replay->prepare();
     ASSERT_TRUE(replay->getCache());
-    EXPECT_EQ(replay->dataBackType, 1);
+    EXPECT_EQ(replay->dataBackType, DataBackType::Cache);
     EXPECT_EQ(replay->list.size(), first->list.size());
     replay->clearCache();
     EXPECT_FALSE(replay->getCache());

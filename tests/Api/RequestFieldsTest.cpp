@@ -28,6 +28,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 // Every request class against the stand-in server: what arrived (path, method, fields
 // in order, headers, parts) and what the answer made of the request object.
@@ -56,6 +58,37 @@ class RequestFieldsTest : public ApiServerTest {
 
     void waitForCacheWrites() {
         ASSERT_TRUE(RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 10));
+    }
+
+    // One request and what must arrive for it: its fields in order (the session token
+    // as "<token>") and, where a row gives them, the verdict and the last message shown.
+    struct Exchange {
+        std::shared_ptr<RQBase> request;
+        std::string path;
+        Fields fields;
+        std::optional<bool> succeeds = std::nullopt;
+        std::optional<std::string> message = std::nullopt;
+    };
+
+    // A request of class T with the inputs the function sets.
+    template <class T> static std::shared_ptr<T> with(const std::function<void(T&)>& inputs) {
+        auto request = std::make_shared<T>();
+        inputs(*request);
+        return request;
+    }
+
+    void expectSent(const Exchange& exchange) {
+        SCOPED_TRACE(exchange.path);
+        ASSERT_TRUE(start(exchange.request).completed);
+        EXPECT_EQ(sent(exchange.path), exchange.fields);
+        if (exchange.succeeds) {
+            EXPECT_EQ(exchange.request->isRequestSuccess, *exchange.succeeds)
+                << exchange.request->msg.value_or("");
+        }
+        if (exchange.message) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back(), *exchange.message);
+        }
     }
 
     static std::shared_ptr<UIImage> photo() {
@@ -121,7 +154,7 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     auto code = std::make_shared<RQGetCapctha>();
     code->phoneNo = "13700137000";
     code->type = "1";
-    ASSERT_TRUE(start(code, /*get=*/true).completed);
+    ASSERT_TRUE(start(code, RQType::Get).completed);
     auto arrived = received("capctha/getCapctha");
     EXPECT_EQ(arrived.method, "GET");
     EXPECT_EQ(arrived.target, "/api/capctha/getCapctha?&phoneNo=13700137000&type=1");
@@ -132,49 +165,44 @@ TEST_F(RequestFieldsTest, CodeRegistrationAndPasswordRequestsSendTheirFields) {
     auto sms = server->lastSmsCode("13700137000");
     ASSERT_TRUE(sms);
 
-    auto signUp = std::make_shared<RQRegister>();
-    signUp->phoneNo = "13700137000";
-    signUp->password = "secret99";
-    signUp->capctha = *sms;
-    ASSERT_TRUE(start(signUp).completed);
-    EXPECT_EQ(sent("user/register"), (Fields{{"phoneNo", "13700137000"},
-                                             {"password", server->passwordMark("secret99")},
-                                             {"capctha", *sms},
-                                             {"regId", ""},
-                                             {"appType", "iOS"},
-                                             {"appVersion", "1.0.0"},
-                                             {"appModel", "iPhone5,2"}}));
-    EXPECT_TRUE(signUp->isRequestSuccess);
-    EXPECT_EQ(messages.back(), "注册成功");
-
-    auto reset = std::make_shared<RQForgetPwd>();
-    reset->phoneNo = "13700137000";
-    reset->password = "newsecret1";
-    reset->capctha = "0000";
-    ASSERT_TRUE(start(reset).completed);
-    EXPECT_EQ(sent("user/forgetPassword"), (Fields{{"phoneNo", "13700137000"},
-                                                   {"password", server->passwordMark("newsecret1")},
-                                                   {"newPassword", server->passwordMark("newsecret1")},
-                                                   {"capctha", "0000"}}));
-    EXPECT_FALSE(reset->isRequestSuccess);
+    const Exchange withoutSession[] = {
+        {.request = with<RQRegister>([&](RQRegister& r) {
+             r.phoneNo = "13700137000";
+             r.password = "secret99";
+             r.capctha = *sms;
+         }),
+         .path = "user/register",
+         .fields = {{"phoneNo", "13700137000"},
+                    {"password", server->passwordMark("secret99")},
+                    {"capctha", *sms},
+                    {"regId", ""},
+                    {"appType", "iOS"},
+                    {"appVersion", "1.0.0"},
+                    {"appModel", "iPhone5,2"}},
+         .succeeds = true,
+         .message = "注册成功"},
+        // The reset sends the new password twice; the code is wrong, so it fails.
+        {.request = with<RQForgetPwd>([](RQForgetPwd& r) {
+             r.phoneNo = "13700137000";
+             r.password = "newsecret1";
+             r.capctha = "0000";
+         }),
+         .path = "user/forgetPassword",
+         .fields = {{"phoneNo", "13700137000"},
+                    {"password", server->passwordMark("newsecret1")},
+                    {"newPassword", server->passwordMark("newsecret1")},
+                    {"capctha", "0000"}},
+         .succeeds = false},
+    };
+    for (const auto& exchange : withoutSession)
+        expectSent(exchange);
 
     logIn();
-    auto change = std::make_shared<RQModifyPwd>();
-    change->thePassword = "korvane2015";
-    change->theNewPassword = "korvane2016";
-    ASSERT_TRUE(start(change).completed);
-    EXPECT_EQ(sent("user/updatePassword"), (Fields{{"phoneNo", "13800138000"},
-                                                   {"password", server->passwordMark("korvane2015")},
-                                                   {"newPassword", server->passwordMark("korvane2016")},
-                                                   {"token", "<token>"}}));
-    EXPECT_TRUE(change->isRequestSuccess);
-    EXPECT_EQ(messages.back(), "修改密码成功");
-
     // A GET carries no token even with a user logged in.
     auto second = std::make_shared<RQGetCapctha>();
     second->phoneNo = "13800138000";
     second->type = "2";
-    ASSERT_TRUE(start(second, true).completed);
+    ASSERT_TRUE(start(second, RQType::Get).completed);
     EXPECT_EQ(received("capctha/getCapctha").fields, (Fields{{"phoneNo", "13800138000"}, {"type", "2"}}));
 }
 
@@ -198,8 +226,9 @@ TEST_F(RequestFieldsTest, BalanceRefreshCopiesOnlyTheBalanceAndShowsNothing) {
 
 TEST_F(RequestFieldsTest, VersionCheckSendsTheAppVersion) {
     auto check = std::make_shared<RQVersion>();
-    ASSERT_TRUE(start(check).completed);
-    EXPECT_EQ(sent("version/checkNew"), (Fields{{"appType", "iOS"}, {"appVersion", "1.0.0"}}));
+    expectSent({.request = check,
+                .path = "version/checkNew",
+                .fields = {{"appType", "iOS"}, {"appVersion", "1.0.0"}}});
     EXPECT_TRUE(check->isRequestSuccess);
     EXPECT_EQ(check->appVersion, Value("1.0.0"));
     EXPECT_EQ(check->URL, Value("https://korvane.example/download"));
@@ -257,18 +286,17 @@ TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     std::string orderNo = *create->orderNo.str();
     EXPECT_TRUE(messages.empty());
 
-    auto pay = std::make_shared<RQMaintenancePayOrder>();
-    pay->orderNo = orderNo;
-    ASSERT_TRUE(start(pay).completed);
-    EXPECT_EQ(sent("maintenance/pay"), (Fields{{"orderNo", orderNo}, {"token", "<token>"}}));
-    EXPECT_TRUE(pay->isRequestSuccess) << pay->msg.value_or("");
+    expectSent(
+        {.request = with<RQMaintenancePayOrder>([&](RQMaintenancePayOrder& r) { r.orderNo = orderNo; }),
+         .path = "maintenance/pay",
+         .fields = {{"orderNo", orderNo}, {"token", "<token>"}},
+         .succeeds = true});
     EXPECT_EQ(messages, (std::vector<std::string>{"支付成功"}));
     // The payment refreshes the stored balance through the shared balance request.
     ASSERT_TRUE(RunLoop::main().runUntil([] { return User::currentUser()->remainMoney < 110; }, 10));
 
     auto history = std::make_shared<RQMaintenanceHistory>();
-    ASSERT_TRUE(start(history).completed);
-    EXPECT_EQ(sent("maintenance/history"), (Fields{{"token", "<token>"}}));
+    expectSent({.request = history, .path = "maintenance/history", .fields = {{"token", "<token>"}}});
     ASSERT_FALSE(history->list.empty());
     EXPECT_EQ(history->waitPayCount, 1);
     EXPECT_EQ(history->inQueryCount, static_cast<int32_t>(history->inQueryObjects.size()));
@@ -278,39 +306,28 @@ TEST_F(RequestFieldsTest, MaintenanceOrderRoadFromCreationToDeletion) {
     EXPECT_TRUE(found);
     waitForCacheWrites();
     EXPECT_TRUE(std::filesystem::exists(cacheFile("/api/maintenance/history")));
-
-    auto search = std::make_shared<RQMaintenanceHistory>();
-    search->mark = "A4L";
-    ASSERT_TRUE(start(search).completed);
-    EXPECT_EQ(sent("maintenance/history"), (Fields{{"mark", "A4L"}, {"token", "<token>"}}));
-
-    auto remove = std::make_shared<RQMaintenanceDelete>();
-    remove->orderNos = "M20150315090000345678";
-    ASSERT_TRUE(start(remove).completed);
-    EXPECT_EQ(sent("maintenance/delete"),
-              (Fields{{"orderNos", "M20150315090000345678"}, {"token", "<token>"}}));
-    EXPECT_TRUE(remove->isRequestSuccess) << remove->msg.value_or("");
-    EXPECT_EQ(messages.back(), "删除成功");
 }
 
 TEST_F(RequestFieldsTest, ReportsLoadByOrderNumberOrExternalId) {
     logIn();
-    auto native = std::make_shared<RQMaintenanceDetail>();
-    native->orderNo = "M20150310101500123456";
-    ASSERT_TRUE(start(native).completed);
-    EXPECT_EQ(sent("maintenance/detail"),
-              (Fields{{"orderNo", "M20150310101500123456"}, {"token", "<token>"}}));
-    EXPECT_TRUE(native->isRequestSuccess) << native->msg.value_or("");
+    auto native =
+        with<RQMaintenanceDetail>([](RQMaintenanceDetail& r) { r.orderNo = "M20150310101500123456"; });
+    expectSent({.request = native,
+                .path = "maintenance/detail",
+                .fields = {{"orderNo", "M20150310101500123456"}, {"token", "<token>"}},
+                .succeeds = true});
     EXPECT_EQ(native->originPaths.size(), native->images.size());
     EXPECT_EQ(native->smallPaths.size(), native->images.size());
     EXPECT_FALSE(native->maintenanceNum.isNull());
 
-    auto web = std::make_shared<RQMaintenanceDetail>();
-    web->detailType = 1;
-    web->cjdId = "CJD5F3A9C1E";
-    web->orderNo = "ignored";
-    ASSERT_TRUE(start(web).completed);
-    EXPECT_EQ(sent("maintenance/getCjdReport"), (Fields{{"cjdId", "CJD5F3A9C1E"}, {"token", "<token>"}}));
+    auto web = with<RQMaintenanceDetail>([](RQMaintenanceDetail& r) {
+        r.detailType = 1;
+        r.cjdId = "CJD5F3A9C1E";
+        r.orderNo = "ignored";
+    });
+    expectSent({.request = web,
+                .path = "maintenance/getCjdReport",
+                .fields = {{"cjdId", "CJD5F3A9C1E"}, {"token", "<token>"}}});
     EXPECT_TRUE(web->detailUrl.isString());
     EXPECT_TRUE(messages.empty());
 }
@@ -318,22 +335,23 @@ TEST_F(RequestFieldsTest, ReportsLoadByOrderNumberOrExternalId) {
 TEST_F(RequestFieldsTest, InsuranceQueryReportHistoryAndDeletion) {
     logIn();
     auto insurers = std::make_shared<RQSelectInsurance>();
-    ASSERT_TRUE(start(insurers).completed);
-    EXPECT_EQ(sent("company/listAll"), (Fields{{"token", "<token>"}}));
+    expectSent({.request = insurers, .path = "company/listAll", .fields = {{"token", "<token>"}}});
     ASSERT_EQ(insurers->insurances.size(), 5u);
     EXPECT_EQ(insurers->insurances[0]->Id, Value("1"));
     EXPECT_EQ(insurers->insurances[0]->fullName, Value("中国人民财产保险股份有限公司"));
 
-    auto search = std::make_shared<RQinsuranceSearch>();
-    search->companyId = insurers->insurances[0]->Id;
-    search->policyNo = "PDAA201411010000123456";
-    search->identification = "110101198001011234";
-    ASSERT_TRUE(start(search).completed);
-    EXPECT_EQ(sent("insurance/search"), (Fields{{"companyId", "1"},
-                                                {"policyNo", "PDAA201411010000123456"},
-                                                {"identification", "110101198001011234"},
-                                                {"token", "<token>"}}));
-    EXPECT_TRUE(search->isRequestSuccess) << search->msg.value_or("");
+    auto search = with<RQinsuranceSearch>([&](RQinsuranceSearch& r) {
+        r.companyId = insurers->insurances[0]->Id;
+        r.policyNo = "PDAA201411010000123456";
+        r.identification = "110101198001011234";
+    });
+    expectSent({.request = search,
+                .path = "insurance/search",
+                .fields = {{"companyId", "1"},
+                           {"policyNo", "PDAA201411010000123456"},
+                           {"identification", "110101198001011234"},
+                           {"token", "<token>"}},
+                .succeeds = true});
     EXPECT_EQ(messages.back(), "查询成功");
     EXPECT_EQ(search->carNo, Value("京A12345"));
     ASSERT_GE(search->baseInfo.size(), 1u);
@@ -346,27 +364,13 @@ TEST_F(RequestFieldsTest, InsuranceQueryReportHistoryAndDeletion) {
     auto newest = history->insuranceList[0];
     EXPECT_EQ(newest->identification, Value("110101198001011234"));
 
-    auto stored = std::make_shared<RQinsuranceSearch>();
-    stored->queryId = newest->Id;
-    stored->mark = "";
-    ASSERT_TRUE(start(stored).completed);
-    EXPECT_EQ(sent("insurance/detail"),
-              (Fields{{"mark", ""}, {"queryId", *newest->Id.str()}, {"token", "<token>"}}));
-    EXPECT_TRUE(stored->isRequestSuccess) << stored->msg.value_or("");
-
-    auto keyword = std::make_shared<RQInsuranceHistory>();
-    keyword->mark = "1101";
-    ASSERT_TRUE(start(keyword).completed);
-    EXPECT_EQ(sent("insurance/history"), (Fields{{"mark", "1101"}, {"token", "<token>"}}));
-
-    for (int type : {0, 1}) {
-        auto remove = std::make_shared<RQInsuranceDelete>();
-        remove->deleteType = type;
-        remove->ids = "9998,9999";
-        ASSERT_TRUE(start(remove).completed);
-        std::string path = type == 0 ? "insurance/delete" : "valuation/delete";
-        EXPECT_EQ(sent(path), (Fields{{"ids", "9998,9999"}, {"token", "<token>"}}));
-    }
+    expectSent({.request = with<RQinsuranceSearch>([&](RQinsuranceSearch& r) {
+                    r.queryId = newest->Id;
+                    r.mark = "";
+                }),
+                .path = "insurance/detail",
+                .fields = {{"mark", ""}, {"queryId", *newest->Id.str()}, {"token", "<token>"}},
+                .succeeds = true});
 }
 
 TEST_F(RequestFieldsTest, CatalogueListsGoToTheirPathsAndCacheUnderTheirKeys) {
@@ -433,17 +437,17 @@ TEST_F(RequestFieldsTest, CatalogueListsGoToTheirPathsAndCacheUnderTheirKeys) {
     EXPECT_TRUE(messages.empty());
 
     auto provinces = std::make_shared<RQProvsCity>();
-    ASSERT_TRUE(start(provinces).completed);
-    EXPECT_EQ(sent("che300/getProvs"), (Fields{{"token", "<token>"}}));
+    expectSent({.request = provinces, .path = "che300/getProvs", .fields = {{"token", "<token>"}}});
     ASSERT_EQ(provinces->proviCityList.size(), 9u);
     EXPECT_TRUE(provinces->proviCityList[0]->isZhiXiaShi);
     EXPECT_FALSE(provinces->proviCityList[4]->isZhiXiaShi);
 
-    auto cities = std::make_shared<RQProvsCity>();
-    cities->requestType = 1;
-    cities->provId = "5";
-    ASSERT_TRUE(start(cities).completed);
-    EXPECT_EQ(sent("che300/getCities"), (Fields{{"provId", "5"}, {"token", "<token>"}}));
+    auto cities = with<RQProvsCity>([](RQProvsCity& r) {
+        r.requestType = 1;
+        r.provId = "5";
+    });
+    expectSent(
+        {.request = cities, .path = "che300/getCities", .fields = {{"provId", "5"}, {"token", "<token>"}}});
     ASSERT_FALSE(cities->proviCityList.empty());
     EXPECT_EQ(cities->proviCityList[0]->name, Value("广州"));
     waitForCacheWrites();
@@ -452,38 +456,40 @@ TEST_F(RequestFieldsTest, CatalogueListsGoToTheirPathsAndCacheUnderTheirKeys) {
 
 TEST_F(RequestFieldsTest, ValuationBecomesTheRecordAndLandsInTheHistory) {
     logIn();
-    auto valuation = std::make_shared<RQValuationSearch>();
-    valuation->regDate = "2014-05";
-    valuation->zone = "501";
-    valuation->mile = "3.5";
-    valuation->modelId = "1101";
-    ASSERT_TRUE(start(valuation).completed);
-    EXPECT_EQ(sent("valuation/search"), (Fields{{"regDate", "2014-05"},
-                                                {"zone", "501"},
-                                                {"mile", "3.5"},
-                                                {"modelId", "1101"},
-                                                {"token", "<token>"}}));
-    EXPECT_TRUE(valuation->isRequestSuccess) << valuation->msg.value_or("");
+    auto valuation = with<RQValuationSearch>([](RQValuationSearch& r) {
+        r.regDate = "2014-05";
+        r.zone = "501";
+        r.mile = "3.5";
+        r.modelId = "1101";
+    });
+    expectSent({.request = valuation,
+                .path = "valuation/search",
+                .fields = {{"regDate", "2014-05"},
+                           {"zone", "501"},
+                           {"mile", "3.5"},
+                           {"modelId", "1101"},
+                           {"token", "<token>"}},
+                .succeeds = true});
     EXPECT_EQ(messages.back(), "查询成功");
     EXPECT_FALSE(valuation->Id.isNull());
     EXPECT_GT(valuation->goodPrice, 0);
     EXPECT_TRUE(valuation->list.empty());
 
-    auto history = std::make_shared<RQValuationSearch>();
-    history->requestType = 1;
-    ASSERT_TRUE(start(history).completed);
-    EXPECT_EQ(sent("valuation/history"), (Fields{{"token", "<token>"}}));
+    auto history = with<RQValuationSearch>([](RQValuationSearch& r) { r.requestType = 1; });
+    expectSent({.request = history, .path = "valuation/history", .fields = {{"token", "<token>"}}});
     ASSERT_FALSE(history->list.empty());
     bool found = false;
     for (const auto& row : history->list)
         found = found || row->Id == valuation->Id || row->Id.str() == valuation->Id.str();
     EXPECT_TRUE(found);
 
-    auto keyword = std::make_shared<RQValuationSearch>();
-    keyword->requestType = 1;
-    keyword->mark = "奥迪";
-    ASSERT_TRUE(start(keyword).completed);
-    EXPECT_EQ(sent("valuation/history"), (Fields{{"modelName", "奥迪"}, {"token", "<token>"}}));
+    auto keyword = with<RQValuationSearch>([](RQValuationSearch& r) {
+        r.requestType = 1;
+        r.mark = "奥迪";
+    });
+    expectSent({.request = keyword,
+                .path = "valuation/history",
+                .fields = {{"modelName", "奥迪"}, {"token", "<token>"}}});
     waitForCacheWrites();
     if (!keyword->list.empty()) {
         EXPECT_TRUE(std::filesystem::exists(cacheFile("/api/valuation/history%E5%A5%A5%E8%BF%AA")));
@@ -492,10 +498,9 @@ TEST_F(RequestFieldsTest, ValuationBecomesTheRecordAndLandsInTheHistory) {
 
 TEST_F(RequestFieldsTest, WalletRequestsSendPageAmountAndProvider) {
     logIn();
-    auto history = std::make_shared<RQBalanceHistory>();
-    history->page = 1;
-    ASSERT_TRUE(start(history).completed);
-    EXPECT_EQ(sent("recharge/history"), (Fields{{"page", "1"}, {"token", "<token>"}}));
+    auto history = with<RQBalanceHistory>([](RQBalanceHistory& r) { r.page = 1; });
+    expectSent(
+        {.request = history, .path = "recharge/history", .fields = {{"page", "1"}, {"token", "<token>"}}});
     ASSERT_FALSE(history->list.empty());
     EXPECT_FALSE(history->list[0]->name.isNull());
     EXPECT_TRUE(messages.empty());
@@ -506,14 +511,16 @@ TEST_F(RequestFieldsTest, WalletRequestsSendPageAmountAndProvider) {
         const char* amount;
     } cases[] = {{30, 1, "30.00"}, {0.5f, 2, "0.50"}};
     for (const auto& c : cases) {
-        auto recharge = std::make_shared<RQRecharge>();
-        recharge->money = c.money;
-        recharge->rechargeType = c.provider;
-        recharge->productName = "余额充值";
-        ASSERT_TRUE(start(recharge).completed);
-        EXPECT_EQ(sent("payment/prePay"),
-                  (Fields{{"money", c.amount}, {"type", std::to_string(c.provider)}, {"token", "<token>"}}));
-        EXPECT_TRUE(recharge->isRequestSuccess) << recharge->msg.value_or("");
+        auto recharge = with<RQRecharge>([&](RQRecharge& r) {
+            r.money = c.money;
+            r.rechargeType = c.provider;
+            r.productName = "余额充值";
+        });
+        expectSent(
+            {.request = recharge,
+             .path = "payment/prePay",
+             .fields = {{"money", c.amount}, {"type", std::to_string(c.provider)}, {"token", "<token>"}},
+             .succeeds = true});
         EXPECT_TRUE(recharge->orderNo.isString());
     }
 }
@@ -521,25 +528,71 @@ TEST_F(RequestFieldsTest, WalletRequestsSendPageAmountAndProvider) {
 TEST_F(RequestFieldsTest, NoticeRequestsSendJoinedIds) {
     logIn();
     auto list = std::make_shared<RQMessage>();
-    ASSERT_TRUE(start(list).completed);
-    EXPECT_EQ(sent("noticeMsg/listNotice"), (Fields{{"token", "<token>"}}));
+    expectSent({.request = list, .path = "noticeMsg/listNotice", .fields = {{"token", "<token>"}}});
     EXPECT_TRUE(list->data.isArray());
     auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMessage>(list->data);
     ASSERT_TRUE(rows && !rows->empty());
 
-    auto read = std::make_shared<RQMessagePoint>();
-    read->ids = "12,15,20";
-    read->pointType = 1;
-    ASSERT_TRUE(start(read).completed);
-    EXPECT_EQ(sent("noticeMsg/read"), (Fields{{"ids", "12,15,20"}, {"token", "<token>"}}));
+    auto read = with<RQMessagePoint>([](RQMessagePoint& r) {
+        r.ids = "12,15,20";
+        r.pointType = 1;
+    });
+    expectSent(
+        {.request = read, .path = "noticeMsg/read", .fields = {{"ids", "12,15,20"}, {"token", "<token>"}}});
     EXPECT_TRUE(messages.empty() || read->isRequestSuccess == false);
 
-    auto remove = std::make_shared<RQMessageDelete>();
-    remove->ids = *(*rows)[0]->Id.str();
-    ASSERT_TRUE(start(remove).completed);
-    EXPECT_EQ(sent("noticeMsg/delete"), (Fields{{"ids", *(*rows)[0]->Id.str()}, {"token", "<token>"}}));
-    EXPECT_TRUE(remove->isRequestSuccess) << remove->msg.value_or("");
-    EXPECT_EQ(messages.back(), "删除成功");
+    std::string first = *(*rows)[0]->Id.str();
+    expectSent({.request = with<RQMessageDelete>([&](RQMessageDelete& r) { r.ids = first; }),
+                .path = "noticeMsg/delete",
+                .fields = {{"ids", first}, {"token", "<token>"}},
+                .succeeds = true,
+                .message = "删除成功"});
+}
+
+// The requests whose fields follow from their inputs alone, with a user logged in.
+TEST_F(RequestFieldsTest, EachRequestSendsItsFieldsInOrderWithTheToken) {
+    logIn();
+    const Exchange exchanges[] = {
+        {.request = with<RQMaintenanceHistory>([](RQMaintenanceHistory& r) { r.mark = "A4L"; }),
+         .path = "maintenance/history",
+         .fields = {{"mark", "A4L"}, {"token", "<token>"}}},
+        {.request =
+             with<RQMaintenanceDelete>([](RQMaintenanceDelete& r) { r.orderNos = "M20150315090000345678"; }),
+         .path = "maintenance/delete",
+         .fields = {{"orderNos", "M20150315090000345678"}, {"token", "<token>"}},
+         .succeeds = true,
+         .message = "删除成功"},
+        {.request = with<RQInsuranceHistory>([](RQInsuranceHistory& r) { r.mark = "1101"; }),
+         .path = "insurance/history",
+         .fields = {{"mark", "1101"}, {"token", "<token>"}}},
+        // One delete request serves both lists; its type picks the path.
+        {.request = with<RQInsuranceDelete>([](RQInsuranceDelete& r) {
+             r.deleteType = 0;
+             r.ids = "9998,9999";
+         }),
+         .path = "insurance/delete",
+         .fields = {{"ids", "9998,9999"}, {"token", "<token>"}}},
+        {.request = with<RQInsuranceDelete>([](RQInsuranceDelete& r) {
+             r.deleteType = 1;
+             r.ids = "9998,9999";
+         }),
+         .path = "valuation/delete",
+         .fields = {{"ids", "9998,9999"}, {"token", "<token>"}}},
+        // Last: it changes the demo account's password.
+        {.request = with<RQModifyPwd>([](RQModifyPwd& r) {
+             r.thePassword = "korvane2015";
+             r.theNewPassword = "korvane2016";
+         }),
+         .path = "user/updatePassword",
+         .fields = {{"phoneNo", "13800138000"},
+                    {"password", server->passwordMark("korvane2015")},
+                    {"newPassword", server->passwordMark("korvane2016")},
+                    {"token", "<token>"}},
+         .succeeds = true,
+         .message = "修改密码成功"},
+    };
+    for (const auto& exchange : exchanges)
+        expectSent(exchange);
 }
 
 } // namespace

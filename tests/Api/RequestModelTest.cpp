@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 // What the request classes make of an answer's data, with no network involved: the
@@ -72,21 +73,27 @@ TEST(RequestModelTest, MaintenanceListIsSplitByState) {
 TEST(RequestModelTest, OrderStateTable) {
     struct Case {
         int32_t status;
+        OrderState state;
         std::optional<std::string> text;
         std::optional<std::string> image;
         std::optional<UIColor> color;
     } cases[] = {
-        {-1, "查询失败", "icon_state_err", UIColor::lightGrayColor()},
-        {0, "待付款", "icon_state_ing", UIColor::redColor()},
-        {1, "查询中", "icon_state_ing", UIColor::redColor()},
-        {3, "查询中", "icon_state_ing", UIColor::redColor()},
-        {4, "查询成功", "icon_state_ok", UIColor::greenColor()},
-        {7, std::nullopt, std::nullopt, std::nullopt},
+        {-1, OrderState::Failed, "查询失败", "icon_state_err", UIColor::lightGrayColor()},
+        {0, OrderState::AwaitingPayment, "待付款", "icon_state_ing", UIColor::redColor()},
+        {1, OrderState::InProgress, "查询中", "icon_state_ing", UIColor::redColor()},
+        {2, OrderState::InProgress, "查询中", "icon_state_ing", UIColor::redColor()},
+        {3, OrderState::InProgress, "查询中", "icon_state_ing", UIColor::redColor()},
+        {4, OrderState::Done, "查询成功", "icon_state_ok", UIColor::greenColor()},
+        {5, OrderState::Unknown, std::nullopt, std::nullopt, std::nullopt},
+        {7, OrderState::Unknown, std::nullopt, std::nullopt, std::nullopt},
+        {-2, OrderState::Unknown, std::nullopt, std::nullopt, std::nullopt},
+        {std::numeric_limits<int32_t>::min(), OrderState::Unknown, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         RQMaintenanceHistory row;
         row.status = c.status;
+        EXPECT_EQ(row.state(), c.state);
         EXPECT_EQ(row.statusString(), c.text);
         EXPECT_EQ(row.statusImage(), c.image);
         EXPECT_EQ(row.statusColor(), c.color);

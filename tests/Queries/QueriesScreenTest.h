@@ -45,13 +45,7 @@ class QueriesScreenTest : public ScreenServerTest {
 
     // Logs another account in through the log-in request and waits for its answer.
     void logIn(const std::string& phoneNo, const std::string& password) {
-        auto login = std::make_shared<RQLogin>();
-        login->phoneNo = Value(phoneNo);
-        login->password = Value(password);
-        bool done = false;
-        login->startPostWithBlock([&](const auto&, const auto&, const auto&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(login->isRequestSuccess) << login->msg.value_or("");
+        ASSERT_NO_FATAL_FAILURE(logInThroughRequest(phoneNo, password));
         HUDView::dismissAllHud();
         server->clearReceived();
     }

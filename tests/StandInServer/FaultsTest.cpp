@@ -1,6 +1,12 @@
 #include "tests/StandInServer/StandInTestClient.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using namespace standin_test;
 
@@ -110,4 +116,44 @@ TEST_F(StandInFaultsTest, StaticContentCanFailToo) {
     server->failNext("/static/report/1.jpg", {StandInFault::Kind::Html500, "", {}});
     EXPECT_EQ(get("/static/report/1.jpg").status, 500);
     EXPECT_EQ(get("/static/report/1.jpg").status, 200);
+}
+
+TEST_F(StandInFaultsTest, TheReceivedHookRunsForEachRequestOnceRecordedAndBeforeItsAnswer) {
+    struct Heard {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> paths;
+        std::vector<size_t> recordedBefore;
+
+        // The paths heard once there are `count` of them (fewer after ten seconds).
+        std::vector<std::string> waitFor(size_t count) {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return paths.size() >= count; });
+            return paths;
+        }
+    };
+    auto heard = std::make_shared<Heard>();
+    StandInOptions options;
+    options.requestReceived = [this, heard](const ReceivedRequest& request) {
+        std::lock_guard lock(heard->mutex);
+        heard->paths.push_back(request.path);
+        heard->recordedBefore.push_back(server->received(request.path).size());
+        heard->changed.notify_all();
+    };
+    start(options);
+
+    expectNormal();
+    // A request held without an answer is heard while it waits.
+    server->failNext("version/checkNew", {StandInFault::Kind::NoAnswer, "", {}});
+    auto pending = checkVersionLater();
+    EXPECT_EQ(heard->waitFor(2),
+              (std::vector<std::string>{"/api/version/checkNew", "/api/version/checkNew"}));
+    server->releaseHeld();
+    pending.get();
+    EXPECT_EQ(get("/push/messages?regId=r1").status, 200);
+    auto paths = heard->waitFor(3);
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[2], "/push/messages");
+    std::lock_guard lock(heard->mutex);
+    EXPECT_EQ(heard->recordedBefore, (std::vector<size_t>{1, 2, 1})) << "the hook runs after the recording";
 }

@@ -3,55 +3,32 @@
 #include "Api/RQLogin.h"
 #include "Api/RequestOverlays.h"
 #include "Api/User.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/Settings.h"
-#include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextField.h"
-#include "StandInServer/StandInServer.h"
 #include "Util/HUDView.h"
-#include "tests/Support/TestHome.h"
+#include "tests/Support/StandInServerTest.h"
 #include "tests/Support/UITestDriver.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 // Screens driven end to end against the stand-in server over real HTTP: a UI driver
-// (manual clock, fresh application), a test home and the stand-in server with the
-// app's base address pointing at it. Overlays are the real ones on the key window, so
-// a test reads what the user would read.
-class ScreenServerTest : public ::testing::Test {
+// (manual clock, fresh application, the real fonts and metrics, so screenshots look like
+// the app) on top of the stand-in server's test home and addresses. Overlays are the
+// real ones on the key window, so a test reads what the user would read.
+class ScreenServerTest : public StandInServerTest {
   protected:
     ScreenServerTest() : driver(UITestDriver::Options{false}) {}
-
-    void SetUp() override {
-        home = std::make_unique<TestHome>();
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        options.recordRequests = true;
-        server = std::make_unique<StandInServer>(options);
-        Settings::shared().set("serverBaseURL", Value(server->baseURL()));
-    }
 
     void TearDown() override {
         HUDView::dismissAllHud();
         RequestOverlays::reset();
         UIApplication::reset();
         driver.runPending();
-        server.reset();
-        home.reset();
-    }
-
-    // Runs the loop (network answers and posted work; the manual clock stays still)
-    // until the condition holds or ten real seconds pass.
-    static bool waitFor(const std::function<bool()>& condition, double timeout = 10) {
-        return RunLoop::main().runUntil(condition, timeout);
+        StandInServerTest::TearDown();
     }
 
     // The texts of the overlays up now, oldest first.
@@ -68,17 +45,25 @@ class ScreenServerTest : public ::testing::Test {
         return texts.empty() ? std::string() : texts.back();
     }
 
-    // Logs the demo account in through the log-in request, which stores the user with
-    // the token the server gave; the overlays it raised are removed.
-    void logInDemoUser() {
+    // Logs an account in through the log-in request, which stores the user with the
+    // token the server gave, and waits for its answer.
+    void logInThroughRequest(const std::string& phoneNo, const std::string& password) {
         auto login = std::make_shared<RQLogin>();
-        login->phoneNo = Value(server->demoAccount().phoneNo);
-        login->password = Value(server->demoAccount().password);
+        login->phoneNo = Value(phoneNo);
+        login->password = Value(password);
         bool done = false;
         login->startPostWithBlock([&](const std::shared_ptr<RQBase>&, const std::optional<Error>&,
                                       const std::shared_ptr<void>&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(login->isRequestSuccess) << login->msg.value_or("");
         ASSERT_TRUE(User::isNeedAutoLogin());
+    }
+
+    // Logs the demo account in; the overlays the log-in raised and what the server
+    // recorded so far are removed.
+    void logInDemoUser() {
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughRequest(server->demoAccount().phoneNo, server->demoAccount().password));
         HUDView::dismissAllHud();
         server->clearReceived();
     }
@@ -98,10 +83,5 @@ class ScreenServerTest : public ::testing::Test {
         return directory / (name + ".png");
     }
 
-    // How many requests reached the path so far.
-    size_t receivedCount(const std::string& path) const { return server->received(path).size(); }
-
     UITestDriver driver;
-    std::unique_ptr<TestHome> home;
-    std::unique_ptr<StandInServer> server;
 };

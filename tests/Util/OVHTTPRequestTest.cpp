@@ -345,6 +345,19 @@ TEST_F(OVHTTPRequestTest, RepeatedStartSendsTheSameRequest) {
     EXPECT_EQ(requests[1].target, "/ok?&a=2");
 }
 
+TEST_F(OVHTTPRequestTest, EachExchangeKeepsItsOwnMarkAcrossStarts) {
+    auto first = exchange("/ok");
+    auto second = exchange("/ok");
+    EXPECT_EQ(first->mark(), 0);
+    int32_t mark = first->start();
+    EXPECT_GT(mark, 0);
+    EXPECT_EQ(first->mark(), mark);
+    EXPECT_NE(second->start(), mark);
+    EXPECT_EQ(first->start(), mark) << "a second start is the same exchange";
+    first->cancel();
+    second->cancel();
+}
+
 TEST_F(OVHTTPRequestTest, GetAfterPostCarriesNoBodyHeaders) {
     auto request = exchange("/ok");
     request->setPostMethod(true);

@@ -6,8 +6,7 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
-#include "StandInServer/StandInServer.h"
-#include "tests/Support/TestHome.h"
+#include "tests/Support/StandInServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,12 @@
 
 namespace {
 
-class PushClientTest : public ::testing::Test {
+class PushClientTest : public StandInServerTest {
   protected:
     void SetUp() override {
         RunLoop::main().reset();
         NotificationCenter::defaultCenter().reset();
-        home = std::make_unique<TestHome>();
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        options.recordRequests = true;
-        server = std::make_unique<StandInServer>(options);
-        Settings::shared().set("pushRelayURL", Value(server->baseURL()));
+        StandInServerTest::SetUp();
         PushClient::reset();
         for (const char* name : {PushClient::DidRegisterNotification, PushClient::DidLoginNotification,
                                  PushClient::DidReceiveMessageNotification})
@@ -39,8 +33,7 @@ class PushClientTest : public ::testing::Test {
         observers.clear();
         PushClient::reset();
         UIApplication::reset();
-        server.reset();
-        home.reset();
+        StandInServerTest::TearDown();
         NotificationCenter::defaultCenter().reset();
         RunLoop::main().reset();
     }
@@ -59,8 +52,6 @@ class PushClientTest : public ::testing::Test {
         return RunLoop::main().runUntil([] { return !PushClient::shared().isFetching(); }, 10);
     }
 
-    std::unique_ptr<TestHome> home;
-    std::unique_ptr<StandInServer> server;
     std::vector<std::unique_ptr<NotificationCenter::Registration>> observers;
     std::vector<Notification> heard;
 };
