@@ -1,7 +1,6 @@
 // Mapping a maintenance history answer onto row objects, beside decoding the same bytes
 // alone, in one program. The ratio is printed last, from the medians when repeated:
 //   bench_KeyValueMappingBench --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
-#include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/Value.h"
 #include "Util/NSObject+PWKeyValue.h"
 #include "bench/MedianReporter.h"
@@ -128,15 +127,10 @@ void AnswerSize(benchmark::State& state) {
 BENCHMARK(AnswerSize)->Iterations(1);
 
 int main(int argc, char** argv) {
-    // As the app does at start-up; both sides of every ratio run in this one process.
-    tuneMemoryAllocator();
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("decode and map / the JSON library's parse alone", "DecodeAndMapRows",
-                        "DecodeWithNlohmannAlone", 1.3);
-    reporter.printRatio("decode as Value / the JSON library's parse alone", "DecodeAsValue",
-                        "DecodeWithNlohmannAlone");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("decode and map / the JSON library's parse alone", "DecodeAndMapRows",
+                            "DecodeWithNlohmannAlone", 1.3);
+        reporter.printRatio("decode as Value / the JSON library's parse alone", "DecodeAsValue",
+                            "DecodeWithNlohmannAlone");
+    });
 }

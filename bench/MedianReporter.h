@@ -4,6 +4,8 @@
 // ratio of two benchmarks it ran side by side. With repetitions the median of the
 // repetitions is kept; a single run keeps its own time. Run both sides interleaved:
 //   --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
+#include "Platform/Core/MemoryTuning.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,3 +52,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_singles;
 };
+
+// The benchmark program's main: the allocator tuned as the app tunes it at start-up
+// (both sides of every ratio run in this one process), the benchmarks run, then
+// printRatios(reporter).
+template <class PrintRatios> int runBenchmarksWithRatios(int argc, char** argv, PrintRatios printRatios) {
+    tuneMemoryAllocator();
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,7 +6,6 @@
 #include "Api/RQBalanceHistory.h"
 #include "Api/RQLogin.h"
 #include "Api/User.h"
-#include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "StandInServer/StandInServer.h"
@@ -162,16 +161,11 @@ BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the app does at start-up; both sides of every ratio run in this one process.
-    tuneMemoryAllocator();
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl", 1.25);
-    reporter.printRatio("RQBase / bare libcurl with the answer decoded", "BM_PostThroughRQBase",
-                        "BM_PostWithBareCurlAndDecode", 1.10);
-    reporter.printRatio("the HTTP exchange alone / bare libcurl", "BM_PostThroughExchange",
-                        "BM_PostWithBareCurl");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl", 1.25);
+        reporter.printRatio("RQBase / bare libcurl with the answer decoded", "BM_PostThroughRQBase",
+                            "BM_PostWithBareCurlAndDecode", 1.10);
+        reporter.printRatio("the HTTP exchange alone / bare libcurl", "BM_PostThroughExchange",
+                            "BM_PostWithBareCurl");
+    });
 }

@@ -3,8 +3,8 @@
 #include "Platform/Core/Error.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,7 +47,8 @@ bool nestingWithin(std::string_view text, int limit) {
             // The closing quote is the first one not escaped by an odd run of backslashes.
             const char* open = p;
             for (;;) {
-                auto* quote = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                auto* quote =
+                    static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
                 if (!quote)
                     return true;
                 p = quote;

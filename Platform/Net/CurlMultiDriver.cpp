@@ -152,25 +152,25 @@ void CurlMultiDriver::postTimeout() {
         if (generation != m_generation)
             return;
         m_timeoutPosted = false;
-        if (!m_multi)
-            return;
-        int running = 0;
-        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-        collectFinished();
+        act(CURL_SOCKET_TIMEOUT, 0);
     });
 }
 
-void CurlMultiDriver::socketReady(int fd, unsigned events) {
+void CurlMultiDriver::act(curl_socket_t socket, int flags) {
     if (!m_multi)
         return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, flags, &running);
+    collectFinished();
+}
+
+void CurlMultiDriver::socketReady(int fd, unsigned events) {
     int flags = 0;
     if (events & FdSource::Read)
         flags |= CURL_CSELECT_IN;
     if (events & FdSource::Write)
         flags |= CURL_CSELECT_OUT;
-    int running = 0;
-    curl_multi_socket_action(m_multi, fd, flags, &running);
-    collectFinished();
+    act(fd, flags);
 }
 
 void CurlMultiDriver::timerReady() {
@@ -178,11 +178,7 @@ void CurlMultiDriver::timerReady() {
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
     // The timer is one-shot: once it has fired it is no longer armed.
     m_timerArmed = false;
-    if (!m_multi)
-        return;
-    int running = 0;
-    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-    collectFinished();
+    act(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void CurlMultiDriver::collectFinished() {

@@ -63,6 +63,8 @@ class CurlMultiDriver {
     void timerReady();
     // Runs curl's time-out step from a task on the run loop, once however often asked.
     void postTimeout();
+    // Lets curl act on the socket (or on its time-out), then runs the finished handlers.
+    void act(curl_socket_t socket, int flags);
     void collectFinished();
 
     static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*);
