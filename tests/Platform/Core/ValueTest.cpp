@@ -68,7 +68,8 @@ TEST(ValueTest, DecodingKeepsOrderAndNeverThrows) {
 
 TEST(ValueTest, NestingIsLimitedAndBracketsInsideStringsDoNotCount) {
     auto nested = [](int depth, const std::string& inside) {
-        return std::string(static_cast<size_t>(depth), '[') + inside + std::string(static_cast<size_t>(depth), ']');
+        return std::string(static_cast<size_t>(depth), '[') + inside +
+               std::string(static_cast<size_t>(depth), ']');
     };
     // Strings full of brackets, with escaped quotes and backslashes before their end.
     const std::string tricky = R"(["[[[{{{", "a\"[[[", "\\", "\\\"{{", "x"])";
