@@ -288,9 +288,22 @@ Value::Bytes OVHTTPRequest::multipartBody(const std::string& boundary) const {
     return body;
 }
 
+const Value& OVHTTPRequest::result() const {
+    if (m_resultIsBody) {
+        m_resultIsBody = false;
+        m_result = m_data ? Value::bytes(*m_data) : Value();
+    }
+    return m_result;
+}
+
+void OVHTTPRequest::keepResult() {
+    result();
+}
+
 void OVHTTPRequest::didReceiveResponse(URLConnection& connection, const URLResponse& response) {
     if (&connection != m_conn.get())
         return;
+    keepResult();
     m_data = Value::Bytes{};
     m_expectedLength = response.expectedContentLength;
 }
@@ -299,6 +312,7 @@ void OVHTTPRequest::didReceiveData(URLConnection& connection, const Value::Bytes
     if (&connection != m_conn.get())
         return;
     auto self = shared_from_this();
+    keepResult();
     if (!m_data)
         m_data = Value::Bytes{};
     m_data->insert(m_data->end(), chunk.begin(), chunk.end());
@@ -353,15 +367,16 @@ void OVHTTPRequest::connectionDidFinishLoading(URLConnection& connection) {
     if (m_parseJson) {
         auto parsed =
             Value::parse(std::string_view(reinterpret_cast<const char*>(m_data->data()), m_data->size()));
-        m_result = parsed ? *parsed : Value();
+        m_result = parsed ? std::move(*parsed) : Value();
+        m_resultIsBody = false;
     } else {
-        m_result = Value::bytes(*m_data);
+        m_resultIsBody = true;
     }
     if (auto delegate = m_delegate.lock())
         delegate->requestDidFinishLoading(*this, std::nullopt);
     if (m_completionBlock) {
         auto block = m_completionBlock;
-        block(m_result);
+        block(result());
     }
     // A delegate or block that started the exchange again owns the counters now.
     if (&connection != m_conn.get())
@@ -377,6 +392,7 @@ void OVHTTPRequest::didFailWithError(URLConnection& connection, const Error& err
     auto self = shared_from_this();
     m_data.reset();
     m_result = Value();
+    m_resultIsBody = false;
     if (auto delegate = m_delegate.lock())
         delegate->requestDidFinishLoading(*this, error);
 }

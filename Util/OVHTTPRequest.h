@@ -73,7 +73,7 @@ class OVHTTPRequest : public URLConnectionDelegate, public std::enable_shared_fr
     const std::optional<Value::Bytes>& data() const { return m_data; }
     // The finished reply: the body decoded as JSON when parseJson() is on (null when it
     // is not JSON), else the body as bytes; null after a failure.
-    const Value& result() const { return m_result; }
+    const Value& result() const;
     bool parseJson() const { return m_parseJson; }
     void setParseJson(bool parseJson) { m_parseJson = parseJson; }
     // First byte asked for by the Range header of a GET.
@@ -159,7 +159,11 @@ class OVHTTPRequest : public URLConnectionDelegate, public std::enable_shared_fr
     std::weak_ptr<OVHTTPRequestDelegate> m_delegate;
     std::string m_URL;
     std::optional<Value::Bytes> m_data;
-    Value m_result;
+    // Without JSON decoding the result is a copy of the body, made only when someone
+    // asks for it (most receivers read data()); it is made before the body changes.
+    mutable Value m_result;
+    mutable bool m_resultIsBody = false;
+    void keepResult();
     bool m_parseJson = false;
     int64_t m_bytesOffset = 0;
     int64_t m_expectedLength = -1;

@@ -1,7 +1,9 @@
 // Mapping a maintenance history answer onto row objects, beside decoding the same bytes
-// alone. Run: build/bench/bench_KeyValueMappingBench
+// alone, in one program. The ratio is printed last, from the medians when repeated:
+//   bench_KeyValueMappingBench --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
 #include "Platform/Core/Value.h"
 #include "Util/NSObject+PWKeyValue.h"
+#include "bench/MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,4 +126,11 @@ void AnswerSize(benchmark::State& state) {
 }
 BENCHMARK(AnswerSize)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("decode and map / the JSON library's parse alone", "DecodeAndMapRows",
+                            "DecodeWithNlohmannAlone", 1.3);
+        reporter.printRatio("decode as Value / the JSON library's parse alone", "DecodeAsValue",
+                            "DecodeWithNlohmannAlone");
+    });
+}

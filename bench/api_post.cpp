@@ -1,6 +1,8 @@
 // A POST through the request base (form body, envelope, mapping of the answer's rows,
 // completion) against the same POST made with a bare libcurl easy handle, both to the
-// stand-in server on loopback in the same run. The ratio of the two is printed last.
+// stand-in server on loopback in the same run. The ratios are printed last, from the
+// medians when the benchmarks are repeated. Run both sides interleaved, on one core:
+//   bench_api_post --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
 #include "Api/RQBalanceHistory.h"
 #include "Api/RQLogin.h"
 #include "Api/User.h"
@@ -8,13 +10,12 @@
 #include "Platform/Core/Settings.h"
 #include "StandInServer/StandInServer.h"
 #include "Util/OVHTTPRequest.h"
+#include "bench/MedianReporter.h"
 #include "tests/Support/TestHome.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,8 @@ class BarePost {
         : m_url(w.server->baseURL() + "/api/recharge/history"), m_body("page=1&token=" + w.token),
           m_easy(curl_easy_init()) {
         curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+        // As the app's transfers do: no signal handlers are touched around each call.
+        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_body.c_str());
         curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_reply);
@@ -106,14 +109,19 @@ void BM_PostWithBareCurl(benchmark::State& state) {
     }
 }
 
-// Where the difference goes: the same transfer with the answer decoded as JSON, and the
-// same POST through the HTTP exchange alone (run loop and multi interface, no envelope).
+// Where the difference goes: the same transfer with the answer decoded by the JSON
+// library alone (the decoded tree is freed each time, as ours is), and the same POST
+// through the HTTP exchange alone (run loop and multi interface, no envelope).
 void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
     BarePost post(world());
     for (auto _ : state) {
         const std::string* reply = post.perform();
-        if (!reply || !Value::parse(*reply))
+        if (!reply)
             state.SkipWithError("the transfer failed");
+        auto json = Value::Json::parse(*reply, nullptr, false);
+        if (json.is_discarded())
+            state.SkipWithError("the answer is not JSON");
+        benchmark::DoNotOptimize(json);
     }
 }
 
@@ -150,37 +158,14 @@ BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(
 BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Prints as usual and remembers each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const std::string& name) {
-        for (const auto& [run, seconds] : reporter.times)
-            if (run.rfind(name + "/", 0) == 0)
-                return seconds;
-        return 0.0;
-    };
-    double ours = time("BM_PostThroughRQBase"), bare = time("BM_PostWithBareCurl");
-    double decoded = time("BM_PostWithBareCurlAndDecode"), exchange = time("BM_PostThroughExchange");
-    if (ours > 0 && bare > 0)
-        std::printf("RQBase / bare libcurl: %.3f (goal: at most 1.25)\n", ours / bare);
-    if (ours > 0 && decoded > 0)
-        std::printf("RQBase / bare libcurl with the JSON decoded: %.3f\n", ours / decoded);
-    if (ours > 0 && exchange > 0)
-        std::printf("RQBase / the HTTP exchange alone: %.3f\n", ours / exchange);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl", 1.25);
+        reporter.printRatio("RQBase / bare libcurl with the answer decoded", "BM_PostThroughRQBase",
+                            "BM_PostWithBareCurlAndDecode", 1.10);
+        reporter.printRatio("the HTTP exchange alone / bare libcurl", "BM_PostThroughExchange",
+                            "BM_PostWithBareCurl");
+    });
 }

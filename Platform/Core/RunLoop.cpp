@@ -70,7 +70,11 @@ void RunLoop::post(std::function<void()> task) {
         std::lock_guard lock(m_taskMutex);
         m_tasks.push_back(std::move(task));
     }
-    wake();
+    // Only another thread can find the main thread waiting in poll(). The main thread
+    // itself looks at the queue before every wait, so its own posts need no wake-up
+    // (which would cost a write now and a read later).
+    if (!isMainThread())
+        wake();
 }
 
 void RunLoop::postDelayed(double delay, std::function<void()> task) {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,18 +36,28 @@ int64_t clampDouble(double d) {
 
 // The deepest nesting of arrays and dictionaries in JSON text, counted outside strings.
 // Checked before decoding so hostile input cannot exhaust the stack of later walks.
+// Strings, most of an answer's bytes, are skipped with memchr to their closing quote.
 bool nestingWithin(std::string_view text, int limit) {
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        char c = *p;
+        if (c == '"') {
+            // The closing quote is the first one not escaped by an odd run of backslashes.
+            const char* open = p;
+            for (;;) {
+                auto* quote =
+                    static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                if (!quote)
+                    return true;
+                p = quote;
+                size_t backslashes = 0;
+                for (const char* q = quote - 1; q > open && *q == '\\'; --q)
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
             if (++depth > limit)
                 return false;

@@ -55,6 +55,7 @@ void CurlMultiDriver::tearDown() {
         close(m_timerFd);
     m_timerFd = -1;
     m_timerArmed = false;
+    m_timeoutPosted = false;
     stale.clear();
 }
 
@@ -120,33 +121,56 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
     if (driver.m_timerFd < 0)
         return -1;
+    if (timeoutMs == 0) {
+        // "At once" comes with every transfer that starts: a task on the loop does it
+        // without the three system calls of arming, waking on and reading the timer. An
+        // armed timer may stay armed; its firing only makes curl look at its clocks.
+        driver.postTimeout();
+        return 0;
+    }
     // curl asks to disarm after nearly every step; a timer that is not armed needs no
     // system call for that.
     if (timeoutMs < 0 && !driver.m_timerArmed)
         return 0;
-    driver.m_timerArmed = timeoutMs >= 0;
+    driver.m_timerArmed = timeoutMs > 0;
     itimerspec setting{};
-    if (timeoutMs >= 0) {
-        // A zero time would disarm the timer; "now" is the smallest step instead.
-        long nanoseconds = timeoutMs == 0 ? 1 : (timeoutMs % 1000) * 1000000L;
+    if (timeoutMs > 0) {
         setting.it_value.tv_sec = timeoutMs / 1000;
-        setting.it_value.tv_nsec = nanoseconds;
+        setting.it_value.tv_nsec = (timeoutMs % 1000) * 1000000L;
     }
     timerfd_settime(driver.m_timerFd, 0, &setting, nullptr);
     return 0;
 }
 
-void CurlMultiDriver::socketReady(int fd, unsigned events) {
+void CurlMultiDriver::postTimeout() {
+    if (m_timeoutPosted)
+        return;
+    m_timeoutPosted = true;
+    RunLoop::main().post([this, generation = m_generation] {
+        // A reset of the loop drops this task, or a later one may find the sources it
+        // was posted for gone.
+        if (generation != m_generation)
+            return;
+        m_timeoutPosted = false;
+        act(CURL_SOCKET_TIMEOUT, 0);
+    });
+}
+
+void CurlMultiDriver::act(curl_socket_t socket, int flags) {
     if (!m_multi)
         return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, flags, &running);
+    collectFinished();
+}
+
+void CurlMultiDriver::socketReady(int fd, unsigned events) {
     int flags = 0;
     if (events & FdSource::Read)
         flags |= CURL_CSELECT_IN;
     if (events & FdSource::Write)
         flags |= CURL_CSELECT_OUT;
-    int running = 0;
-    curl_multi_socket_action(m_multi, fd, flags, &running);
-    collectFinished();
+    act(fd, flags);
 }
 
 void CurlMultiDriver::timerReady() {
@@ -154,11 +178,7 @@ void CurlMultiDriver::timerReady() {
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
     // The timer is one-shot: once it has fired it is no longer armed.
     m_timerArmed = false;
-    if (!m_multi)
-        return;
-    int running = 0;
-    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-    collectFinished();
+    act(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void CurlMultiDriver::collectFinished() {

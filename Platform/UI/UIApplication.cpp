@@ -1,5 +1,6 @@
 #include "Platform/UI/UIApplication.h"
 
+#include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIKeyboard.h"
@@ -244,6 +245,7 @@ void UIApplication::enterForeground() {
 }
 
 int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate) {
+    tuneMemoryAllocator();
     auto application = UIApplication::sharedApplication();
     if (!application->launch(std::move(delegate)))
         return 1;

@@ -66,6 +66,34 @@ TEST(ValueTest, DecodingKeepsOrderAndNeverThrows) {
     }
 }
 
+TEST(ValueTest, NestingIsLimitedAndBracketsInsideStringsDoNotCount) {
+    auto nested = [](int depth, const std::string& inside) {
+        return std::string(static_cast<size_t>(depth), '[') + inside +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    // Strings full of brackets, with escaped quotes and backslashes before their end.
+    const std::string tricky = R"(["[[[{{{", "a\"[[[", "\\", "\\\"{{", "x"])";
+    struct Case {
+        std::string text;
+        bool decodes;
+    } cases[] = {
+        {nested(Value::MaxDepth, "1"), true},
+        {nested(Value::MaxDepth + 1, "1"), false},
+        {nested(Value::MaxDepth - 1, tricky), true},
+        {nested(Value::MaxDepth, tricky), false},
+        {R"({"k":")" + std::string(2000, '[') + R"("})", true},
+        // A string that ends in an escaped backslash ends there: what follows counts.
+        {R"({"k":"\\","l":)" + std::string(600, '[') + "1" + std::string(600, ']') + "}", false},
+        {R"({"k":"\\","l":)" + std::string(500, '[') + "1" + std::string(500, ']') + "}", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value::parse(c.text).has_value(), c.decodes) << c.text.substr(0, 80);
+    auto decoded = Value::parse(tricky);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded->at(1).str(), "a\"[[[");
+    EXPECT_EQ(*decoded->at(3).str(), "\\\"{{");
+}
+
 TEST(ValueTest, WritingIntoTheWrongKindDoesNothing) {
     Value v;
     v.set("a", 1);

@@ -1,0 +1,67 @@
+#pragma once
+
+// A console reporter that also keeps one time per benchmark, so a program can print the
+// ratio of two benchmarks it ran side by side. With repetitions the median of the
+// repetitions is kept; a single run keeps its own time. Run both sides interleaved:
+//   --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
+#include "Platform/Core/MemoryTuning.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_medians[name] = run.GetAdjustedRealTime();
+            } else {
+                m_singles[name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    // The benchmark's median time per iteration (in its display unit), 0 when it did not run.
+    double time(const std::string& function) const {
+        if (auto it = m_medians.find(function); it != m_medians.end())
+            return it->second;
+        auto it = m_singles.find(function);
+        return it == m_singles.end() ? 0.0 : it->second;
+    }
+
+    // Prints "label: ours / floor = ratio" when both ran, with the goal when there is one.
+    void printRatio(const char* label, const std::string& ours, const std::string& floor,
+                    double goal = 0) const {
+        double a = time(ours), b = time(floor);
+        if (a <= 0 || b <= 0)
+            return;
+        std::printf("%s: %.1f / %.1f = %.3f", label, a, b, a / b);
+        if (goal > 0)
+            std::printf(" (goal: at most %.2f)", goal);
+        std::printf("\n");
+    }
+
+  private:
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_singles;
+};
+
+// The benchmark program's main: the allocator tuned as the app tunes it at start-up
+// (both sides of every ratio run in this one process), the benchmarks run, then
+// printRatios(reporter).
+template <class PrintRatios> int runBenchmarksWithRatios(int argc, char** argv, PrintRatios printRatios) {
+    tuneMemoryAllocator();
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
