@@ -5,9 +5,7 @@
 #include "App/AppDelegate.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIView.h"
-#include "StandInServer/StandInCrypto.h"
-#include "StandInServer/StandInServer.h"
-#include "tests/Account/PaymentKeys.h"
+#include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
 #include "tests/Support/UITestDriver.h"
@@ -28,40 +26,11 @@ class AppWindowTest : public ::testing::Test {
         display = VirtualDisplay::start(800, 1300, &error);
         if (!display)
             GTEST_SKIP() << "no X server for the app's window: " << error;
-        // The whole session the tour needs, as scripts/lib/standin-session.sh makes it: the
-        // app pays as the merchant the stand-in provider knows, with keys made here.
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        const std::string merchantKey = StandInCrypto::randomHex(16);
-        options.provider = {"2088000000000001",   "pay@korvane.example", keys.publicPem,
-                            "wx0korvane0standin", "1900000001",          merchantKey};
-        server = std::make_unique<StandInServer>(options);
-        auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
-        auto settings = home.writeFile(
-            "run/settings.json",
-            "{\"serverBaseURL\": " + quoted(server->baseURL()) +
-                ", \"pushRelayURL\": " + quoted(server->baseURL()) +
-                ", \"wechatUnifiedOrderURL\": " + quoted(server->unifiedOrderURL()) +
-                ", \"alipayProviderURL\": " + quoted(server->paymentBaseURL() + "/provider/alipay/pay") +
-                ", \"wechatProviderURL\": " + quoted(server->paymentBaseURL() + "/provider/wxpay/pay") +
-                ", \"caBundlePath\": " + quoted(server->caCertificatePath().string()) +
-                ", \"alipayPartnerId\": " + quoted(options.provider.alipayPartner) +
-                ", \"alipaySellerAccount\": " + quoted(options.provider.alipaySeller) +
-                ", \"wechatAppId\": " + quoted(options.provider.wechatAppId) +
-                ", \"wechatMerchantId\": " + quoted(options.provider.wechatMerchantId) + "}");
-        setenv("KORVANE_SETTINGS", settings.c_str(), 1);
-        setenv("KORVANE_ALIPAY_RSA_PRIVATE_KEY", keys.privateBase64.c_str(), 1);
-        setenv("KORVANE_WXPAY_MERCHANT_KEY", merchantKey.c_str(), 1);
-        setenv("KORVANE_TOUR_CONTROL_SECRET", server->controlSecret().c_str(), 1);
-        auto demo = server->demoAccount();
-        setenv("KORVANE_TOUR_PHONE", demo.phoneNo.c_str(), 1);
-        setenv("KORVANE_TOUR_PASSWORD", demo.password.c_str(), 1);
+        session = std::make_unique<TourSession>(home);
+        server = session->server.get();
     }
     void TearDown() override {
-        for (const char* name : {"KORVANE_TOUR_PHONE", "KORVANE_TOUR_PASSWORD", "KORVANE_TOUR_CONTROL_SECRET",
-                                 "KORVANE_ALIPAY_RSA_PRIVATE_KEY", "KORVANE_WXPAY_MERCHANT_KEY"})
-            unsetenv(name);
-        server.reset();
+        session.reset();
         display.reset();
     }
 
@@ -116,21 +85,16 @@ class AppWindowTest : public ::testing::Test {
     }
 
     TestHome home;
-    PaymentKeys keys;
     std::unique_ptr<VirtualDisplay> display;
-    std::unique_ptr<StandInServer> server;
+    std::unique_ptr<TourSession> session;
+    StandInServer* server = nullptr;
 };
 
 TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
     // The headless tour draws the screens first, with a home of its own.
     auto tour = home.root() / "tour";
     setenv("KORVANE_HOME", (home.root() / "tour-home").c_str(), 1);
-    // The maintenance query's photo comes from the album.
-    auto album = home.root() / "tour-home" / "Media" / "Photos";
-    std::filesystem::create_directories(album);
-    std::filesystem::copy_file(std::filesystem::path(KORVANE_SOURCE_DIR) / "Resources" / "Images" /
-                                   "check_car_banner@2x.png",
-                               album / "IMG_0001.PNG");
+    TourSession::addAlbumPhoto(home.root() / "tour-home");
     auto tourRun = display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string()}, 180);
     EXPECT_EQ(tourRun.status, 0) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "01-log-in-screen.png")) << tourRun.output;
