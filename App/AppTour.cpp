@@ -10,6 +10,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UICollectionViewCell.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextField.h"
@@ -66,11 +67,18 @@ int AppTour::run(const std::vector<Step>& steps, const std::function<bool()>& st
         ++number;
         m_failure.clear();
         bool passed = step.action(*this);
-        settle();
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", number);
         auto path = m_directory / (prefix + step.name + ".png");
-        if (!writePicture(path) && passed)
+        // The picture of what shows once the ready work and the network are done, and
+        // again if the screen still changed while animations ended.
+        settle(0);
+        bool written = writePicture(path);
+        uint64_t drawn = UIDisplayChanges::generation();
+        settle(QuietTime);
+        if (UIDisplayChanges::generation() != drawn)
+            written = writePicture(path);
+        if (!written && passed)
             passed = fail("cannot write " + path.string());
         if (passed) {
             std::cout << "tour: " << prefix << step.name << " ok" << std::endl;
@@ -86,19 +94,20 @@ int AppTour::run(const std::vector<Step>& steps, const std::function<bool()>& st
     return failed;
 }
 
-void AppTour::settle() {
-    // What is ready runs; then the loop waits for the network and for the timers that
-    // fall due soon (an animation's completion, a loading overlay going), until it has
-    // been quiet for longer than any animation lasts.
+void AppTour::settle(double quietTime) {
+    // What is ready runs, and the loop waits for the network; then it waits for the
+    // timers that fall due soon (an animation's completion, a loading overlay going)
+    // until it has been quiet for `quietTime`.
     auto& loop = RunLoop::main();
     double deadline = loop.now() + SettleTimeout;
     double quietSince = loop.now();
     while (loop.now() < deadline) {
         uint64_t before = loop.workCount();
-        loop.runOnce(0.05);
+        bool waiting = NetworkActivity::isActive() || quietTime > 0;
+        loop.runOnce(waiting ? 0.05 : 0.0);
         if (loop.workCount() != before || NetworkActivity::isActive())
             quietSince = loop.now();
-        else if (loop.now() - quietSince >= QuietTime)
+        else if (loop.now() - quietSince >= quietTime)
             break;
     }
 }
@@ -287,7 +296,7 @@ bool AppTour::closeAlerts(const std::string& title) {
             return true;
         if (!tap(button))
             return false;
-        settle();
+        settle(QuietTime);
     }
     return fail("the alerts kept coming");
 }

@@ -75,7 +75,7 @@ class AppTour {
     bool fail(const std::string& why);
 
   private:
-    void settle();
+    void settle(double quietTime);
     bool writePicture(const std::filesystem::path& path);
 
     std::filesystem::path m_directory;
