@@ -2,10 +2,15 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Net/NetworkActivity.h"
+#include "Platform/Net/URLConnection.h"
+#include "Platform/Net/URLResponse.h"
 #include "Platform/UI/UIAlertBase.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UICollectionViewCell.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextField.h"
@@ -16,6 +21,7 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -23,6 +29,14 @@ namespace {
 // The longest the app may keep working (network, timers) before a picture is taken
 // anyway.
 constexpr double SettleTimeout = 10;
+// Longer than the longest animation of a screen change.
+constexpr double QuietTime = 0.6;
+
+// Whether a class name names the class: screens private to a file have their
+// namespace in front.
+bool isClass(const std::string& name, const std::string& wanted) {
+    return name == wanted || (name.size() > wanted.size() + 2 && name.ends_with("::" + wanted));
+}
 
 CGPoint centreOnScreen(const UIView& view) {
     CGRect b = view.bounds();
@@ -53,11 +67,18 @@ int AppTour::run(const std::vector<Step>& steps, const std::function<bool()>& st
         ++number;
         m_failure.clear();
         bool passed = step.action(*this);
-        settle();
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", number);
         auto path = m_directory / (prefix + step.name + ".png");
-        if (!writePicture(path) && passed)
+        // The picture of what shows once the ready work and the network are done, and
+        // again if the screen still changed while animations ended.
+        settle(0);
+        bool written = writePicture(path);
+        uint64_t drawn = UIDisplayChanges::generation();
+        settle(QuietTime);
+        if (UIDisplayChanges::generation() != drawn)
+            written = writePicture(path);
+        if (!written && passed)
             passed = fail("cannot write " + path.string());
         if (passed) {
             std::cout << "tour: " << prefix << step.name << " ok" << std::endl;
@@ -73,15 +94,20 @@ int AppTour::run(const std::vector<Step>& steps, const std::function<bool()>& st
     return failed;
 }
 
-void AppTour::settle() {
-    // What is ready runs; then the loop waits for the network and the timers that fall
-    // due soon (an animation's end, a loading overlay), until a short turn brings nothing.
+void AppTour::settle(double quietTime) {
+    // What is ready runs, and the loop waits for the network; then it waits for the
+    // timers that fall due soon (an animation's completion, a loading overlay going)
+    // until it has been quiet for `quietTime`.
     auto& loop = RunLoop::main();
     double deadline = loop.now() + SettleTimeout;
+    double quietSince = loop.now();
     while (loop.now() < deadline) {
         uint64_t before = loop.workCount();
-        loop.runOnce(NetworkActivity::isActive() ? 0.05 : 0.0);
-        if (loop.workCount() == before && !NetworkActivity::isActive())
+        bool waiting = NetworkActivity::isActive() || quietTime > 0;
+        loop.runOnce(waiting ? 0.05 : 0.0);
+        if (loop.workCount() != before || NetworkActivity::isActive())
+            quietSince = loop.now();
+        else if (loop.now() - quietSince >= quietTime)
             break;
     }
 }
@@ -122,7 +148,18 @@ bool AppTour::waitForScreen(const std::string& className, double timeout) {
     return waitFor(
         [&] {
             auto screen = topScreen();
-            return screen && screen->className() == className && screen->isVisible();
+            if (screen && isClass(screen->className(), className) && screen->isVisible())
+                return true;
+            // A screen shown over everything (the photo browser) is a child of the root.
+            auto window = UIApplication::sharedApplication()->keyWindow();
+            auto root = window ? window->rootViewController() : nullptr;
+            if (!root)
+                return false;
+            for (const auto& child : root->childViewControllers())
+                if (isClass(child->className(), className) && child->isViewLoaded() &&
+                    child->view()->window())
+                    return true;
+            return false;
         },
         "the screen " + className, timeout);
 }
@@ -141,10 +178,51 @@ bool AppTour::waitForOverlaysToGo(double timeout) {
     return waitFor([] { return UIViewLookup::overlays().empty(); }, "the overlays to go", timeout);
 }
 
+namespace {
+
+bool alertShows(const std::shared_ptr<UIView>& alert, const std::string& text) {
+    return !UIViewLookup::findViews(alert, [&](const UIView& view) {
+                return UIViewLookup::textOf(view).find(text) != std::string::npos;
+            }).empty();
+}
+
+std::shared_ptr<UIView> alertButton(const std::shared_ptr<UIView>& alert, const std::string& title) {
+    auto buttons = UIViewLookup::findViews(alert, [&](const UIView& view) {
+        return dynamic_cast<const UIButton*>(&view) && UIViewLookup::textOf(view) == title;
+    });
+    return buttons.empty() ? nullptr : buttons.front();
+}
+
+} // namespace
+
+bool AppTour::waitForAlert(const std::string& text, double timeout) {
+    auto shown = [&] {
+        for (const auto& alert : UIApplication::sharedApplication()->shownAlerts())
+            if (alertShows(alert, text))
+                return true;
+        return false;
+    };
+    if (RunLoop::main().runUntil(shown, timeout))
+        return true;
+    // What shows instead says most about what went wrong.
+    std::string instead;
+    for (const auto& alert : UIApplication::sharedApplication()->shownAlerts())
+        for (const auto& view : UIViewLookup::findViews(
+                 alert, [](const UIView& view) { return !UIViewLookup::textOf(view).empty(); }))
+            instead += " \"" + UIViewLookup::textOf(*view) + "\"";
+    return fail("waited " + std::to_string(static_cast<int>(timeout)) + " s for an alert saying \"" + text +
+                "\"" + (instead.empty() ? std::string() : "; the alerts show" + instead));
+}
+
 bool AppTour::tap(const std::shared_ptr<UIView>& view) {
     if (!view || !view->window())
         return fail("nothing to tap");
     return m_input.tapAt(centreOnScreen(*view)) || fail("no window under " + view->className());
+}
+
+bool AppTour::tapMiddle() {
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    return m_input.tapAt(CGPointMake(screen.midX(), screen.midY())) || fail("no window in the middle");
 }
 
 bool AppTour::tapText(const std::string& text) {
@@ -155,6 +233,34 @@ bool AppTour::tapText(const std::string& text) {
 bool AppTour::tapOutlet(const std::string& name) {
     auto view = UIViewLookup::viewWithOutlet(name);
     return view ? tap(view) : fail("no view " + name);
+}
+
+bool AppTour::scrollToText(const std::string& text) {
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    CGPoint middle = CGPointMake(screen.midX(), screen.midY());
+    auto onScreen = [&] {
+        auto view = UIViewLookup::viewWithText(text);
+        if (!view)
+            return false;
+        CGPoint centre = centreOnScreen(*view);
+        return centre.y > 0 && centre.y < screen.size.height - 20;
+    };
+    for (int notch = 0; notch < 100 && !onScreen(); ++notch) {
+        if (!m_input.wheel(middle, 0, -1))
+            break;
+        RunLoop::main().runOnce(0);
+    }
+    return onScreen() || fail("scrolling found no \"" + text + "\"");
+}
+
+bool AppTour::tapFirstItem() {
+    auto items = [] {
+        return UIViewLookup::findViews(
+            [](const UIView& view) { return dynamic_cast<const UICollectionViewCell*>(&view) != nullptr; });
+    };
+    if (!waitFor([&] { return !items().empty(); }, "a grid item"))
+        return false;
+    return tap(items().front());
 }
 
 bool AppTour::type(const std::string& outlet, const std::string& text) {
@@ -168,14 +274,31 @@ bool AppTour::type(const std::string& outlet, const std::string& text) {
     return m_input.text(text) || fail(outlet + " did not take the text");
 }
 
-bool AppTour::pressAlertButton(const std::string& title) {
+bool AppTour::pressAlertButton(const std::string& title, const std::string& showing) {
     auto alerts = UIApplication::sharedApplication()->shownAlerts();
-    if (alerts.empty())
-        return fail("no alert to press \"" + title + "\" on");
-    auto buttons = UIViewLookup::findViews(alerts.back(), [&](const UIView& view) {
-        return dynamic_cast<const UIButton*>(&view) && UIViewLookup::textOf(view) == title;
-    });
-    return buttons.empty() ? fail("the alert has no button \"" + title + "\"") : tap(buttons.front());
+    for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert) {
+        if (!showing.empty() && !alertShows(*alert, showing))
+            continue;
+        auto button = alertButton(*alert, title);
+        return button ? tap(button) : fail("the alert has no button \"" + title + "\"");
+    }
+    return fail("no alert to press \"" + title + "\" on");
+}
+
+bool AppTour::closeAlerts(const std::string& title) {
+    // One at a time, front-most first: a press changes which alerts are shown.
+    for (int pressed = 0; pressed < 20; ++pressed) {
+        std::shared_ptr<UIView> button;
+        auto alerts = UIApplication::sharedApplication()->shownAlerts();
+        for (auto alert = alerts.rbegin(); alert != alerts.rend() && !button; ++alert)
+            button = alertButton(*alert, title);
+        if (!button)
+            return true;
+        if (!tap(button))
+            return false;
+        settle(QuietTime);
+    }
+    return fail("the alerts kept coming");
 }
 
 bool AppTour::back() {
@@ -184,4 +307,25 @@ bool AppTour::back() {
 
 bool AppTour::backTo(const std::string& className) {
     return back() && waitForScreen(className);
+}
+
+bool AppTour::advanceServerClock(int seconds) {
+    const char* secret = std::getenv("KORVANE_TOUR_CONTROL_SECRET");
+    if (!secret || !*secret)
+        return fail("KORVANE_TOUR_CONTROL_SECRET is not set: the tour cannot move the server's clock");
+    URLRequest request(Settings::shared().serverBaseURL() + "/control/clock/advance", 10);
+    request.httpMethod = "POST";
+    request.setValue("application/json", "Content-Type");
+    request.setValue(secret, "X-Korvane-Control-Secret");
+    std::string body = "{\"seconds\": " + std::to_string(seconds) + "}";
+    request.httpBody.assign(body.begin(), body.end());
+    // On the main thread: a short call to a server on this machine, between two steps.
+    URLResponse response;
+    Error error;
+    if (!URLConnection::sendSynchronousRequest(request, 10, &response, &error))
+        return fail("the server's clock did not move: " + error.localizedDescription());
+    if (response.statusCode != 200)
+        return fail("the server refused to move its clock (HTTP " + std::to_string(response.statusCode) +
+                    ")");
+    return true;
 }

@@ -36,28 +36,46 @@ class AppTour {
     // What steps use. Each answers false (with a reason for the report) when the app did
     // not do what a person would expect in time.
     bool waitFor(const std::function<bool()>& condition, const std::string& what, double timeout = 10);
-    // The top screen of the app's navigation stack (or a screen presented over it) is
-    // of this class and has appeared.
+    // The top screen of the app's navigation stack (or a screen presented over it, or one
+    // shown over everything as a child of the window's root screen) is of this class and
+    // has appeared.
     bool waitForScreen(const std::string& className, double timeout = 10);
     bool waitForText(const std::string& text, double timeout = 10);
     bool waitForOutlet(const std::string& name, double timeout = 10);
     // Loading and message overlays have gone (a message goes by itself after a while).
     bool waitForOverlaysToGo(double timeout = 10);
+    // An alert (or action sheet) shows the text in its title, message or a button. Push
+    // messages arrive as alerts, on the push client's next fetch.
+    bool waitForAlert(const std::string& text, double timeout = 15);
     bool tap(const std::shared_ptr<UIView>& view);
     bool tapText(const std::string& text);
+    // A tap in the middle of the screen, on whatever shows there.
+    bool tapMiddle();
     bool tapOutlet(const std::string& name);
+    // Scrolls the list under the middle of the screen down with the mouse wheel until the
+    // text shows.
+    bool scrollToText(const std::string& text);
+    // The first item of the front-most grid (a collection view) on screen, once one shows.
+    bool tapFirstItem();
     // Taps the outlet's text input and types the text into it.
     bool type(const std::string& outlet, const std::string& text);
-    bool pressAlertButton(const std::string& title);
+    // The button of the front-most alert, or of the front-most one that shows `showing`.
+    bool pressAlertButton(const std::string& title, const std::string& showing = "");
+    // Presses the button on every alert that has one (push messages nobody waits for).
+    bool closeAlerts(const std::string& title);
     // The navigation bar's back button (the Escape key of the window).
     bool back();
     // Back, then waits for the screen it returns to.
     bool backTo(const std::string& className);
     std::shared_ptr<UIViewController> topScreen() const;
+    // Moves the stand-in server's clock on, as time passing would, so that orders in
+    // progress finish. The server is the one the app talks to; its control secret comes
+    // from KORVANE_TOUR_CONTROL_SECRET (scripts/lib/standin-session.sh sets it).
+    bool advanceServerClock(int seconds);
     bool fail(const std::string& why);
 
   private:
-    void settle();
+    void settle(double quietTime);
     bool writePicture(const std::filesystem::path& path);
 
     std::filesystem::path m_directory;

@@ -1,7 +1,9 @@
-// The maintenance history list with 1,000 orders, scrolled from top to bottom and drawn
-// at scale 2 after every step, with the real fonts. Reports the time per frame (layout
-// and drawing) and the most row views alive at once, which must stay bounded by what
-// fits on the screen. Run: build/bench/bench_HistoryListScrollBench
+// One frame of the maintenance history list with 1,000 orders being scrolled, at scale 2
+// with the real fonts: the finger moves the list on by a quick scroll's step, then the
+// screen is laid out and drawn, as the desktop window does for each frame. Reports the
+// median and the 99th percentile of the frame time (layout and drawing) and the most row
+// views alive at once, which must stay bounded by what fits on the screen, not by the
+// rows. Run: build/bench/bench_HistoryListScrollBench
 #include "Api/RQMaintenanceHistory.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
@@ -13,6 +15,7 @@
 #include "Queries/MaintenanceListVC.h"
 #include "Util/HUDView.h"
 #include "Util/OVNavigationController.h"
+#include "Util/ScreenScale.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/UITestDriver.h"
 
@@ -20,6 +23,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -71,29 +76,32 @@ void BM_HistoryListScroll(benchmark::State& state) {
     table->layoutIfNeeded();
     CGFloat bottom = table->contentSize().height - table->bounds().size.height;
 
-    size_t frames = 0, mostLive = 0;
-    double seconds = 0;
+    std::vector<double> frames;
+    size_t mostLive = 0;
+    const CGFloat step = 37; // a finger's move between two frames of a quick scroll
     for (auto _ : state) {
-        for (CGFloat y = 0; y <= bottom; y += 60) {
-            auto start = std::chrono::steady_clock::now();
-            table->setContentOffset(CGPointMake(0, y));
-            table->layoutIfNeeded();
-            auto surface = UIViewRenderer::renderScreen(2);
-            benchmark::DoNotOptimize(surface);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            mostLive = std::max(mostLive, liveRows(*table));
-            ++frames;
-        }
-        table->setContentOffset(CGPointMake(0, 0));
+        auto start = std::chrono::steady_clock::now();
+        CGPoint offset = table->contentOffset();
+        offset.y = offset.y + step > bottom ? 0 : offset.y + step;
+        table->setContentOffset(offset);
+        table->layoutIfNeeded();
+        auto surface = UIViewRenderer::renderScreen(2);
+        benchmark::DoNotOptimize(surface.get());
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        mostLive = std::max(mostLive, liveRows(*table));
     }
-    state.counters["frames"] = double(frames);
-    state.counters["ms_per_frame"] = frames ? seconds * 1000 / double(frames) : 0;
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["most_live_rows"] = double(mostLive);
-    state.counters["rows_on_screen"] = table->bounds().size.height / 117 + 1;
+    state.counters["rows_on_screen"] =
+        std::ceil(table->bounds().size.height / (117 * screenScaleFactor())) + 1;
 }
 
 } // namespace
 
-BENCHMARK(BM_HistoryListScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Enough frames to scroll the whole list several times over.
+BENCHMARK(BM_HistoryListScroll)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 BENCHMARK_MAIN();

@@ -5,10 +5,11 @@
 //   asked for its usage, which loads the same libraries and exits.
 // - IdleCPU: the window build under Xvfb, showing the log-in screen and left alone; the
 //   share of one core it uses over 5 seconds.
-// - ResidentMemory: the peak resident memory of the whole headless tour.
+// - ResidentMemory: the peak resident memory of the whole headless tour (which must pass:
+//   its exit status is a counter too).
 // Each writes its figure as a counter.
 #include "Platform/Core/RunLoop.h"
-#include "StandInServer/StandInServer.h"
+#include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/VirtualDisplay.h"
 
@@ -36,20 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 struct World {
     TestHome home;
-    std::unique_ptr<StandInServer> server;
-    std::filesystem::path settings;
-
-    World() {
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        server = std::make_unique<StandInServer>(options);
-        settings =
-            home.writeFile("bench-settings.json", "{\"serverBaseURL\": \"" + server->baseURL() + "\"}");
-        setenv("KORVANE_SETTINGS", settings.c_str(), 1);
-        auto demo = server->demoAccount();
-        setenv("KORVANE_TOUR_PHONE", demo.phoneNo.c_str(), 1);
-        setenv("KORVANE_TOUR_PASSWORD", demo.password.c_str(), 1);
-    }
+    TourSession session{home};
 };
 
 World& world() {
@@ -165,7 +153,9 @@ void ResidentMemory(benchmark::State& state) {
     world();
     for (auto _ : state) {
         auto start = Clock::now();
-        pid_t pid = spawnApp({"--headless", "--tour", freshFolder("tour").string()}, freshFolder("home"));
+        auto home = freshFolder("home");
+        TourSession::addAlbumPhoto(home);
+        pid_t pid = spawnApp({"--headless", "--tour", freshFolder("tour").string()}, home);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);

@@ -14,6 +14,7 @@ CGRect CALayer::frame() const {
 }
 
 void CALayer::setFrame(CGRect frame) {
+    UIDisplayChanges::note();
     if (m_view)
         m_view->setFrame(frame);
     else
@@ -31,6 +32,7 @@ std::optional<UIColor> CALayer::backgroundColor() const {
 }
 
 void CALayer::setBackgroundColor(std::optional<UIColor> color) {
+    UIDisplayChanges::note();
     if (m_view)
         m_view->setBackgroundColor(std::move(color));
     else
@@ -42,6 +44,7 @@ float CALayer::opacity() const {
 }
 
 void CALayer::setOpacity(float opacity) {
+    UIDisplayChanges::note();
     if (m_view)
         m_view->setAlpha(opacity);
     else
@@ -53,6 +56,7 @@ bool CALayer::isHidden() const {
 }
 
 void CALayer::setHidden(bool hidden) {
+    UIDisplayChanges::note();
     if (m_view)
         m_view->setHidden(hidden);
     else
@@ -60,10 +64,12 @@ void CALayer::setHidden(bool hidden) {
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+    UIDisplayChanges::note();
     insertSublayer(layer, m_sublayers.size());
 }
 
 void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerArgument, size_t index) {
+    UIDisplayChanges::note();
     // NOTE: The argument may be a reference into a list this call edits (a caller can
     // pass sublayers()[i]), so the rest works on a copy that keeps the layer alive.
     const std::shared_ptr<CALayer> layer = layerArgument;
@@ -76,6 +82,7 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerArgument, size
 }
 
 void CALayer::removeFromSuperlayer() {
+    UIDisplayChanges::note();
     auto parent = m_superlayer.lock();
     if (!parent)
         return;

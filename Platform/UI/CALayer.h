@@ -3,6 +3,7 @@
 #include "Platform/Graphics/CGGeometry.h"
 #include "Platform/Graphics/UIColor.h"
 #include "Platform/UI/CATransform3D.h"
+#include "Platform/UI/UIDisplayChanges.h"
 
 #include <cairo.h>
 
@@ -41,31 +42,64 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
     void setHidden(bool hidden);
 
     CGFloat cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(CGFloat radius) { m_cornerRadius = radius; }
+    void setCornerRadius(CGFloat radius) {
+        UIDisplayChanges::note();
+        m_cornerRadius = radius;
+    }
     CGFloat borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(CGFloat width) { m_borderWidth = width; }
+    void setBorderWidth(CGFloat width) {
+        UIDisplayChanges::note();
+        m_borderWidth = width;
+    }
     UIColor borderColor() const { return m_borderColor; }
-    void setBorderColor(const UIColor& color) { m_borderColor = color; }
+    void setBorderColor(const UIColor& color) {
+        UIDisplayChanges::note();
+        m_borderColor = color;
+    }
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+    void setMasksToBounds(bool masks) {
+        UIDisplayChanges::note();
+        m_masksToBounds = masks;
+    }
 
     UIColor shadowColor() const { return m_shadowColor; }
-    void setShadowColor(const UIColor& color) { m_shadowColor = color; }
+    void setShadowColor(const UIColor& color) {
+        UIDisplayChanges::note();
+        m_shadowColor = color;
+    }
     float shadowOpacity() const { return m_shadowOpacity; }
-    void setShadowOpacity(float opacity) { m_shadowOpacity = opacity; }
+    void setShadowOpacity(float opacity) {
+        UIDisplayChanges::note();
+        m_shadowOpacity = opacity;
+    }
     CGFloat shadowRadius() const { return m_shadowRadius; }
-    void setShadowRadius(CGFloat radius) { m_shadowRadius = radius; }
+    void setShadowRadius(CGFloat radius) {
+        UIDisplayChanges::note();
+        m_shadowRadius = radius;
+    }
     CGSize shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(CGSize offset) { m_shadowOffset = offset; }
+    void setShadowOffset(CGSize offset) {
+        UIDisplayChanges::note();
+        m_shadowOffset = offset;
+    }
     const std::optional<CGRect>& shadowPath() const { return m_shadowPath; }
-    void setShadowPath(std::optional<CGRect> path) { m_shadowPath = std::move(path); }
+    void setShadowPath(std::optional<CGRect> path) {
+        UIDisplayChanges::note();
+        m_shadowPath = std::move(path);
+    }
 
     CGFloat contentsScale() const { return m_contentsScale; }
     void setContentsScale(CGFloat scale) { m_contentsScale = scale; }
     const std::shared_ptr<UIImage>& contents() const { return m_contents; }
-    void setContents(std::shared_ptr<UIImage> image) { m_contents = std::move(image); }
+    void setContents(std::shared_ptr<UIImage> image) {
+        UIDisplayChanges::note();
+        m_contents = std::move(image);
+    }
     const CATransform3D& transform() const { return m_transform; }
-    void setTransform(const CATransform3D& transform) { m_transform = transform; }
+    void setTransform(const CATransform3D& transform) {
+        UIDisplayChanges::note();
+        m_transform = transform;
+    }
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
 

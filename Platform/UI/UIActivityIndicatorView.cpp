@@ -26,6 +26,7 @@ void UIActivityIndicatorView::initWithFrame(CGRect frame) {
 }
 
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style) {
+    UIDisplayChanges::note();
     m_style = style;
     m_color = style == UIActivityIndicatorViewStyleGray ? UIColor::grayColor() : UIColor::whiteColor();
     CGPoint c = center();
@@ -41,11 +42,13 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
 }
 
 void UIActivityIndicatorView::startAnimating() {
+    UIDisplayChanges::note();
     m_animating = true;
     setHidden(false);
 }
 
 void UIActivityIndicatorView::stopAnimating() {
+    UIDisplayChanges::note();
     m_animating = false;
     if (m_hidesWhenStopped)
         setHidden(true);

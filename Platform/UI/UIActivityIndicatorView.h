@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIView.h"
 
 enum UIActivityIndicatorViewStyle : int {
@@ -19,7 +20,10 @@ class UIActivityIndicatorView : public UIView {
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return m_style; }
     void setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style);
     const UIColor& color() const { return m_color; }
-    void setColor(const UIColor& color) { m_color = color; }
+    void setColor(const UIColor& color) {
+        UIDisplayChanges::note();
+        m_color = color;
+    }
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);
     void startAnimating();

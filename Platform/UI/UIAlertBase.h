@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIView.h"
 
 #include <string>
@@ -27,7 +28,10 @@ class UIAlertBase : public UIView {
     // The index of the first button with this title, or NoButton.
     int indexOfButtonWithTitle(const std::string& title) const;
     int cancelButtonIndex() const { return m_cancelButtonIndex; }
-    void setCancelButtonIndex(int index) { m_cancelButtonIndex = index; }
+    void setCancelButtonIndex(int index) {
+        UIDisplayChanges::note();
+        m_cancelButtonIndex = index;
+    }
     bool isVisible() const { return m_visible; }
 
     void show();
@@ -46,7 +50,10 @@ class UIAlertBase : public UIView {
     // Builds the visible parts; `buttons` are made by the base, one per title.
     virtual void layoutContent(const std::vector<std::shared_ptr<UIButton>>& buttons) = 0;
     int destructiveIndex() const { return m_destructiveButtonIndex; }
-    void setDestructiveIndex(int index) { m_destructiveButtonIndex = index; }
+    void setDestructiveIndex(int index) {
+        UIDisplayChanges::note();
+        m_destructiveButtonIndex = index;
+    }
     void rebuild();
 
   private:

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/NSAttributedString.h"
 #include "Platform/UI/UIControl.h"
+#include "Platform/UI/UIDisplayChanges.h"
 
 #include <map>
 #include <memory>
@@ -65,11 +66,20 @@ class UIButton : public UIControl {
     UIEdgeInsets imageEdgeInsets() const { return m_imageEdgeInsets; }
     void setImageEdgeInsets(UIEdgeInsets insets);
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
-    void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImageWhenHighlighted = adjusts; }
+    void setAdjustsImageWhenHighlighted(bool adjusts) {
+        UIDisplayChanges::note();
+        m_adjustsImageWhenHighlighted = adjusts;
+    }
     bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
-    void setAdjustsImageWhenDisabled(bool adjusts) { m_adjustsImageWhenDisabled = adjusts; }
+    void setAdjustsImageWhenDisabled(bool adjusts) {
+        UIDisplayChanges::note();
+        m_adjustsImageWhenDisabled = adjusts;
+    }
     bool showsTouchWhenHighlighted() const { return m_showsTouchWhenHighlighted; }
-    void setShowsTouchWhenHighlighted(bool shows) { m_showsTouchWhenHighlighted = shows; }
+    void setShowsTouchWhenHighlighted(bool shows) {
+        UIDisplayChanges::note();
+        m_showsTouchWhenHighlighted = shows;
+    }
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UICollectionView.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UITouch.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ UICollectionView::UICollectionView() : m_layout(std::make_shared<UICollectionVie
 UICollectionView::~UICollectionView() = default;
 
 void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewFlowLayout> layout) {
+    UIDisplayChanges::note();
     m_layout = layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>();
     m_needsReload = true;
     setNeedsLayout();

@@ -14,10 +14,12 @@ void UICollectionViewCell::prepareForReuse() {
 }
 
 void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
     m_selectedBackgroundView = std::move(view);
@@ -25,11 +27,13 @@ void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> vie
 }
 
 void UICollectionViewCell::setSelected(bool selected) {
+    UIDisplayChanges::note();
     m_selected = selected;
     updateSelectionLook();
 }
 
 void UICollectionViewCell::setHighlighted(bool highlighted) {
+    UIDisplayChanges::note();
     m_highlighted = highlighted;
     updateSelectionLook();
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIControl.h"
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UITouch.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ void UIControl::sendActionsForControlEvents(unsigned events) {
 }
 
 void UIControl::setEnabled(bool enabled) {
+    UIDisplayChanges::note();
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
@@ -64,6 +66,7 @@ void UIControl::setEnabled(bool enabled) {
 }
 
 void UIControl::setSelected(bool selected) {
+    UIDisplayChanges::note();
     if (m_selected == selected)
         return;
     m_selected = selected;
@@ -71,6 +74,7 @@ void UIControl::setSelected(bool selected) {
 }
 
 void UIControl::setHighlighted(bool highlighted) {
+    UIDisplayChanges::note();
     if (m_highlighted == highlighted)
         return;
     m_highlighted = highlighted;
@@ -89,11 +93,13 @@ unsigned UIControl::state() const {
 }
 
 void UIControl::setContentHorizontalAlignment(UIControlContentHorizontalAlignment alignment) {
+    UIDisplayChanges::note();
     m_horizontalAlignment = alignment;
     setNeedsLayout();
 }
 
 void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment alignment) {
+    UIDisplayChanges::note();
     m_verticalAlignment = alignment;
     setNeedsLayout();
 }

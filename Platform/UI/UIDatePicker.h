@@ -3,6 +3,7 @@
 #include "Platform/Core/Calendar.h"
 #include "Platform/Core/Date.h"
 #include "Platform/UI/UIControl.h"
+#include "Platform/UI/UIDisplayChanges.h"
 
 #include <array>
 #include <memory>
@@ -41,9 +42,15 @@ class UIDatePicker : public UIControl {
     void initWithFrame(CGRect frame) override;
 
     UIDatePickerMode datePickerMode() const { return m_mode; }
-    void setDatePickerMode(UIDatePickerMode mode) { m_mode = mode; }
+    void setDatePickerMode(UIDatePickerMode mode) {
+        UIDisplayChanges::note();
+        m_mode = mode;
+    }
     Date date() const { return m_date; }
-    void setDate(Date date) { setDate(date, false); }
+    void setDate(Date date) {
+        UIDisplayChanges::note();
+        setDate(date, false);
+    }
     void setDate(Date date, bool animated);
     const std::optional<Date>& minimumDate() const { return m_minimumDate; }
     void setMinimumDate(std::optional<Date> date);

@@ -17,6 +17,7 @@ UIImageView::UIImageView() {
 }
 
 void UIImageView::setImage(std::shared_ptr<UIImage> image) {
+    UIDisplayChanges::note();
     m_image = std::move(image);
     invalidateIntrinsicContentSize();
 }
@@ -32,10 +33,12 @@ void UIImageView::startAnimating() {
         return;
     m_animating = true;
     m_animationStart = RunLoop::main().now();
+    UIDisplayChanges::note();
 }
 
 void UIImageView::stopAnimating() {
     m_animating = false;
+    UIDisplayChanges::note();
 }
 
 bool UIImageView::isAnimating() const {
@@ -75,4 +78,13 @@ CGSize UIImageView::intrinsicContentSize() const {
 void UIImageView::drawRect(cairo_t* cr, CGRect) const {
     if (auto image = displayedImage())
         UIImageDrawing::draw(cr, *image, bounds(), contentMode());
+    // An animation shows its next picture at the next frame's boundary.
+    if (isAnimating()) {
+        double pass = passDuration();
+        double frame = pass / static_cast<double>(m_animationImages.size());
+        if (frame > 0) {
+            double elapsed = RunLoop::main().now() - m_animationStart;
+            UIDisplayChanges::frameDueAt(m_animationStart + (std::floor(elapsed / frame) + 1) * frame);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIView.h"
 
 #include <memory>
@@ -22,12 +23,19 @@ class UIImageView : public UIView {
     const std::shared_ptr<UIImage>& image() const { return m_image; }
     void setImage(std::shared_ptr<UIImage> image);
     const std::shared_ptr<UIImage>& highlightedImage() const { return m_highlightedImage; }
-    void setHighlightedImage(std::shared_ptr<UIImage> image) { m_highlightedImage = std::move(image); }
+    void setHighlightedImage(std::shared_ptr<UIImage> image) {
+        UIDisplayChanges::note();
+        m_highlightedImage = std::move(image);
+    }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    void setHighlighted(bool highlighted) {
+        UIDisplayChanges::note();
+        m_highlighted = highlighted;
+    }
 
     const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return m_animationImages; }
     void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) {
+        UIDisplayChanges::note();
         m_animationImages = std::move(images);
     }
     // Seconds for one pass over the images; 0 means 1/30 s per image.

@@ -11,28 +11,33 @@ UILabel::UILabel() {
 }
 
 void UILabel::setText(std::string text) {
+    UIDisplayChanges::note();
     m_text = std::move(text);
     m_attributedText.reset();
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setAttributedText(std::optional<NSAttributedString> text) {
+    UIDisplayChanges::note();
     m_attributedText = std::move(text);
     m_text = m_attributedText ? m_attributedText->string() : std::string();
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setFont(const UIFont& font) {
+    UIDisplayChanges::note();
     m_font = font;
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setNumberOfLines(int lines) {
+    UIDisplayChanges::note();
     m_numberOfLines = lines;
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
+    UIDisplayChanges::note();
     m_preferredMaxLayoutWidth = width;
     invalidateIntrinsicContentSize();
 }

@@ -24,11 +24,13 @@ void UINavigationBar::initWithFrame(CGRect frame) {
 }
 
 void UINavigationBar::setNeedsContentUpdate() {
+    UIDisplayChanges::note();
     m_contentDirty = true;
     setNeedsLayout();
 }
 
 void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items, bool) {
+    UIDisplayChanges::note();
     for (auto& item : m_items)
         item->setNavigationBar({});
     m_items = std::move(items);
@@ -69,6 +71,7 @@ std::optional<UIColor> UINavigationBar::barTintColor() const {
 }
 
 void UINavigationBar::setBarTintColor(std::optional<UIColor> color) {
+    UIDisplayChanges::note();
     m_barTintColor = std::move(color);
 }
 
@@ -81,6 +84,7 @@ UIColor UINavigationBar::barItemTintColor() const {
 }
 
 void UINavigationBar::setItemTintColor(std::optional<UIColor> color) {
+    UIDisplayChanges::note();
     m_itemTintColor = std::move(color);
     setNeedsContentUpdate();
 }
@@ -94,6 +98,7 @@ NSAttributes UINavigationBar::titleTextAttributes() const {
 }
 
 void UINavigationBar::setTitleTextAttributes(std::optional<NSAttributes> attributes) {
+    UIDisplayChanges::note();
     m_titleTextAttributes = std::move(attributes);
     setNeedsContentUpdate();
 }
@@ -103,6 +108,7 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 }
 
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image, UIBarMetrics) {
+    UIDisplayChanges::note();
     m_backgroundImage = std::move(image);
 }
 
@@ -111,6 +117,7 @@ std::shared_ptr<UIImage> UINavigationBar::shadowImage() const {
 }
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    UIDisplayChanges::note();
     m_shadowImage = std::move(image);
 }
 

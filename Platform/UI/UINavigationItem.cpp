@@ -15,16 +15,19 @@ void UINavigationItem::changed() {
 }
 
 void UINavigationItem::setTitle(std::string title) {
+    UIDisplayChanges::note();
     m_title = std::move(title);
     changed();
 }
 
 void UINavigationItem::setTitleView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     m_titleView = std::move(view);
     changed();
 }
 
 void UINavigationItem::setPrompt(std::string prompt) {
+    UIDisplayChanges::note();
     m_prompt = std::move(prompt);
     changed();
 }
@@ -34,6 +37,7 @@ std::shared_ptr<UIBarButtonItem> UINavigationItem::leftBarButtonItem() const {
 }
 
 void UINavigationItem::setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item, bool) {
+    UIDisplayChanges::note();
     m_leftItems.clear();
     if (item)
         m_leftItems.push_back(std::move(item));
@@ -41,6 +45,7 @@ void UINavigationItem::setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> ite
 }
 
 void UINavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
+    UIDisplayChanges::note();
     m_leftItems = std::move(items);
     changed();
 }
@@ -50,6 +55,7 @@ std::shared_ptr<UIBarButtonItem> UINavigationItem::rightBarButtonItem() const {
 }
 
 void UINavigationItem::setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item, bool) {
+    UIDisplayChanges::note();
     m_rightItems.clear();
     if (item)
         m_rightItems.push_back(std::move(item));
@@ -57,21 +63,25 @@ void UINavigationItem::setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> it
 }
 
 void UINavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
+    UIDisplayChanges::note();
     m_rightItems = std::move(items);
     changed();
 }
 
 void UINavigationItem::setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+    UIDisplayChanges::note();
     m_backItem = std::move(item);
     changed();
 }
 
 void UINavigationItem::setHidesBackButton(bool hides, bool) {
+    UIDisplayChanges::note();
     m_hidesBackButton = hides;
     changed();
 }
 
 void UINavigationItem::setLeftItemsSupplementBackButton(bool supplements) {
+    UIDisplayChanges::note();
     m_leftItemsSupplementBackButton = supplements;
     changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,10 @@ class UINavigationItem {
     void setLeftItemsSupplementBackButton(bool supplements);
 
     // The bar that shows this item (set by the bar).
-    void setNavigationBar(std::weak_ptr<UINavigationBar> bar) { m_bar = std::move(bar); }
+    void setNavigationBar(std::weak_ptr<UINavigationBar> bar) {
+        UIDisplayChanges::note();
+        m_bar = std::move(bar);
+    }
 
   private:
     void changed();

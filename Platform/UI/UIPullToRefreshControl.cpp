@@ -1,5 +1,6 @@
 #include "Platform/UI/UIPullToRefreshControl.h"
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UILabel.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ std::string UIPullToRefreshControl::statusText() const {
 }
 
 void UIPullToRefreshControl::setState(State state) {
+    UIDisplayChanges::note();
     m_state = state;
     const auto& texts = m_position == Position::Header ? HeaderTexts : FooterTexts;
     m_label->setText(texts[static_cast<int>(state)]);

@@ -26,6 +26,7 @@ UIScrollView::UIScrollView() {
 UIScrollView::~UIScrollView() = default;
 
 void UIScrollView::setContentOffset(CGPoint offset) {
+    UIDisplayChanges::note();
     CGRect b = bounds();
     if (b.origin == offset)
         return;
@@ -40,6 +41,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
+    UIDisplayChanges::note();
     setContentOffset(offset);
     if (!animated)
         return;
@@ -52,6 +54,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 }
 
 void UIScrollView::setContentSize(CGSize size) {
+    UIDisplayChanges::note();
     m_contentSize = size;
     auto self = std::static_pointer_cast<UIScrollView>(shared_from_this());
     forEachAccessory(
@@ -64,6 +67,7 @@ void UIScrollView::setContentSize(CGSize size) {
 }
 
 void UIScrollView::setContentInset(UIEdgeInsets insets) {
+    UIDisplayChanges::note();
     m_contentInset = insets;
 }
 
@@ -316,6 +320,7 @@ std::shared_ptr<UIView> UIScrollView::zoomingView() {
 }
 
 void UIScrollView::applyZoom(const std::shared_ptr<UIView>& view, CGFloat scale, CGPoint focus) {
+    UIDisplayChanges::note();
     CGFloat old = m_zoomScale > 0 ? m_zoomScale : 1;
     m_zoomScale = scale;
     CGSize base = view->bounds().size;
@@ -335,6 +340,7 @@ void UIScrollView::applyZoom(const std::shared_ptr<UIView>& view, CGFloat scale,
 }
 
 void UIScrollView::setZoomScale(CGFloat scale, bool animated) {
+    UIDisplayChanges::note();
     auto view = zoomingView();
     if (!view)
         return;

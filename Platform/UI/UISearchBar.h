@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIView.h"
 
 #include <memory>
@@ -58,12 +59,21 @@ class UISearchBar : public UIView {
     void setDelegate(std::weak_ptr<UISearchBarDelegate> delegate) { m_delegate = std::move(delegate); }
 
     bool showsCancelButton() const { return m_showsCancelButton; }
-    void setShowsCancelButton(bool shows) { setShowsCancelButton(shows, false); }
+    void setShowsCancelButton(bool shows) {
+        UIDisplayChanges::note();
+        setShowsCancelButton(shows, false);
+    }
     void setShowsCancelButton(bool shows, bool animated);
     UISearchBarStyle searchBarStyle() const { return m_searchBarStyle; }
-    void setSearchBarStyle(UISearchBarStyle style) { m_searchBarStyle = style; }
+    void setSearchBarStyle(UISearchBarStyle style) {
+        UIDisplayChanges::note();
+        m_searchBarStyle = style;
+    }
     bool isTranslucent() const { return m_translucent; }
-    void setTranslucent(bool translucent) { m_translucent = translucent; }
+    void setTranslucent(bool translucent) {
+        UIDisplayChanges::note();
+        m_translucent = translucent;
+    }
     const std::optional<UIColor>& barTintColor() const { return m_barTintColor; }
     void setBarTintColor(std::optional<UIColor> color);
 

@@ -70,24 +70,28 @@ void UITableView::setSectionFooterHeight(CGFloat height) {
 }
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
+    UIDisplayChanges::note();
     m_separatorStyle = style;
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setSeparatorColor(const UIColor& color) {
+    UIDisplayChanges::note();
     m_separatorColor = color;
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setSeparatorInset(UIEdgeInsets insets) {
+    UIDisplayChanges::note();
     m_separatorInset = insets;
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     if (m_tableHeaderView)
         m_tableHeaderView->removeFromSuperview();
     m_tableHeaderView = std::move(view);
@@ -98,6 +102,7 @@ void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
 }
 
 void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     if (m_tableFooterView)
         m_tableFooterView->removeFromSuperview();
     m_tableFooterView = std::move(view);
@@ -108,10 +113,12 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
 }
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UITableView::setSectionIndexColor(std::optional<UIColor> color) {
+    UIDisplayChanges::note();
     m_sectionIndexColor = std::move(color);
     if (m_indexView)
         m_indexView->setTitleColor(m_sectionIndexColor.value_or(tintColor()));
@@ -794,6 +801,7 @@ void UITableView::tapRow(const NSIndexPath& indexPath) {
 // Editing
 
 void UITableView::setEditing(bool editing, bool) {
+    UIDisplayChanges::note();
     hideDeleteConfirmation();
     m_editing = editing;
     for (auto& visible : m_visibleCells)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/NSIndexPath.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIReusableViewQueue.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UITableViewCell.h"
@@ -213,7 +214,10 @@ class UITableView : public UIScrollView {
     UIEdgeInsets separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(UIEdgeInsets insets);
     UIEdgeInsets layoutMargins() const { return m_layoutMargins; }
-    void setLayoutMargins(UIEdgeInsets margins) { m_layoutMargins = margins; }
+    void setLayoutMargins(UIEdgeInsets margins) {
+        UIDisplayChanges::note();
+        m_layoutMargins = margins;
+    }
     std::shared_ptr<UIView> tableHeaderView() const { return m_tableHeaderView; }
     void setTableHeaderView(std::shared_ptr<UIView> view);
     std::shared_ptr<UIView> tableFooterView() const { return m_tableFooterView; }
@@ -290,7 +294,10 @@ class UITableView : public UIScrollView {
 
     // Editing.
     bool isEditing() const { return m_editing; }
-    void setEditing(bool editing) { setEditing(editing, false); }
+    void setEditing(bool editing) {
+        UIDisplayChanges::note();
+        setEditing(editing, false);
+    }
     void setEditing(bool editing, bool animated);
     // Shows the delete button of a row as a swipe does; answers whether the row shows
     // one (it must be editable with the delete style).

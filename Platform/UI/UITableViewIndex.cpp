@@ -11,6 +11,7 @@ UITableViewIndex::UITableViewIndex() {
 }
 
 void UITableViewIndex::setTitles(std::vector<std::string> titles) {
+    UIDisplayChanges::note();
     if (titles == m_titles)
         return;
     m_titles = std::move(titles);
@@ -30,6 +31,7 @@ void UITableViewIndex::setTitles(std::vector<std::string> titles) {
 }
 
 void UITableViewIndex::setTitleColor(const UIColor& color) {
+    UIDisplayChanges::note();
     m_titleColor = color;
     for (auto& label : m_labels)
         label->setTextColor(color);

@@ -35,20 +35,24 @@ bool shows(UITextFieldViewMode mode, bool editing) {
 } // namespace
 
 void UITextField::setText(std::string text) {
+    UIDisplayChanges::note();
     m_text = std::move(text);
 }
 
 void UITextField::setPlaceholder(std::string placeholder) {
+    UIDisplayChanges::note();
     m_placeholder = std::move(placeholder);
     m_attributedPlaceholder.reset();
 }
 
 void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> placeholder) {
+    UIDisplayChanges::note();
     m_attributedPlaceholder = std::move(placeholder);
     m_placeholder = m_attributedPlaceholder ? m_attributedPlaceholder->string() : std::string();
 }
 
 void UITextField::setLeftView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     if (m_leftView)
         m_leftView->removeFromSuperview();
     m_leftView = std::move(view);
@@ -58,6 +62,7 @@ void UITextField::setLeftView(std::shared_ptr<UIView> view) {
 }
 
 void UITextField::setRightView(std::shared_ptr<UIView> view) {
+    UIDisplayChanges::note();
     if (m_rightView)
         m_rightView->removeFromSuperview();
     m_rightView = std::move(view);
@@ -71,6 +76,7 @@ bool UITextField::canBecomeFirstResponder() const {
 }
 
 bool UITextField::becomeFirstResponder() {
+    UIDisplayChanges::note();
     if (isFirstResponder())
         return true;
     if (!canBecomeFirstResponder())
@@ -94,6 +100,7 @@ bool UITextField::becomeFirstResponder() {
 }
 
 bool UITextField::resignFirstResponder() {
+    UIDisplayChanges::note();
     if (!isFirstResponder())
         return true;
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
@@ -120,6 +127,7 @@ void UITextField::textDidChange() {
 }
 
 bool UITextField::replaceCharactersInRange(NSRange range, const std::string& replacement) {
+    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto delegate = m_delegate.lock();
         delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement))
@@ -139,6 +147,7 @@ bool UITextField::deleteBackward() {
 }
 
 bool UITextField::clearText() {
+    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto delegate = m_delegate.lock(); delegate && !delegate->textFieldShouldClear(*this))
         return false;

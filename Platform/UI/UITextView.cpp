@@ -17,23 +17,27 @@ UITextView::UITextView() {
 }
 
 void UITextView::setText(std::string text) {
+    UIDisplayChanges::note();
     m_text = std::move(text);
     m_attributedText.reset();
     setNeedsLayout();
 }
 
 void UITextView::setAttributedText(std::optional<NSAttributedString> text) {
+    UIDisplayChanges::note();
     m_attributedText = std::move(text);
     m_text = m_attributedText ? m_attributedText->string() : std::string();
     setNeedsLayout();
 }
 
 void UITextView::setFont(const UIFont& font) {
+    UIDisplayChanges::note();
     m_font = font;
     setNeedsLayout();
 }
 
 void UITextView::setEditable(bool editable) {
+    UIDisplayChanges::note();
     m_editable = editable;
     if (!editable && isFirstResponder())
         resignFirstResponder();
@@ -49,6 +53,7 @@ bool UITextView::canBecomeFirstResponder() const {
 }
 
 bool UITextView::becomeFirstResponder() {
+    UIDisplayChanges::note();
     if (isFirstResponder())
         return true;
     if (!canBecomeFirstResponder())
@@ -67,6 +72,7 @@ bool UITextView::becomeFirstResponder() {
 }
 
 bool UITextView::resignFirstResponder() {
+    UIDisplayChanges::note();
     if (!isFirstResponder())
         return true;
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
@@ -85,6 +91,7 @@ bool UITextView::resignFirstResponder() {
 }
 
 bool UITextView::replaceCharactersInRange(NSRange range, const std::string& replacement) {
+    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
     if (auto delegate = m_textDelegate.lock();
         delegate && !delegate->shouldChangeTextInRange(*this, range, replacement))

@@ -103,6 +103,7 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(CGRect frame) {
+    UIDisplayChanges::note();
     CGSize oldSize = m_bounds.size;
     if (m_transform.isIdentity()) {
         m_origin = frame.origin;
@@ -120,6 +121,7 @@ void UIView::setFrame(CGRect frame) {
 }
 
 void UIView::setBounds(CGRect bounds) {
+    UIDisplayChanges::note();
     CGPoint c = center();
     CGSize oldSize = m_bounds.size;
     m_bounds = bounds;
@@ -135,6 +137,7 @@ CGPoint UIView::center() const {
 }
 
 void UIView::setCenter(CGPoint center) {
+    UIDisplayChanges::note();
     m_origin = CGPointMake(center.x - m_bounds.size.width / 2, center.y - m_bounds.size.height / 2);
 }
 
@@ -168,6 +171,7 @@ void UIView::notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
 }
 
 void UIView::attachSubview(const std::shared_ptr<UIView>& viewArgument, size_t index) {
+    UIDisplayChanges::note();
     // NOTE: The argument may be a reference into a list this call edits (a caller can
     // pass subviews()[i]), so everything below works on a copy that keeps the view alive.
     const std::shared_ptr<UIView> view = viewArgument;
@@ -238,6 +242,7 @@ void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const std::
 }
 
 void UIView::removeFromSuperview() {
+    UIDisplayChanges::note();
     auto parent = superview();
     if (!parent)
         return;
@@ -261,6 +266,7 @@ void UIView::removeFromSuperview() {
 }
 
 void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& viewArgument) {
+    UIDisplayChanges::note();
     const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
@@ -270,6 +276,7 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& viewArgument) {
 }
 
 void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& viewArgument) {
+    UIDisplayChanges::note();
     const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
@@ -279,6 +286,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& viewArgument) {
 }
 
 void UIView::exchangeSubviewAtIndex(size_t index1, size_t index2) {
+    UIDisplayChanges::note();
     if (index1 < m_subviews.size() && index2 < m_subviews.size())
         std::swap(m_subviews[index1], m_subviews[index2]);
 }
@@ -308,6 +316,7 @@ bool UIView::clipsToBounds() const {
     return m_layer->masksToBounds();
 }
 void UIView::setClipsToBounds(bool clips) {
+    UIDisplayChanges::note();
     m_layer->setMasksToBounds(clips);
 }
 

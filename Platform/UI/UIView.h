@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/CGGeometry.h"
 #include "Platform/Graphics/UIColor.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIResponder.h"
 
 #include <cairo.h>
@@ -107,7 +108,10 @@ class UIView : public UIResponder {
     CGPoint center() const;
     void setCenter(CGPoint center);
     CGAffineTransform transform() const { return m_transform; }
-    void setTransform(const CGAffineTransform& transform) { m_transform = transform; }
+    void setTransform(const CGAffineTransform& transform) {
+        UIDisplayChanges::note();
+        m_transform = transform;
+    }
 
     // Tree.
     std::shared_ptr<UIView> superview() const { return m_superview.lock(); }
@@ -137,21 +141,36 @@ class UIView : public UIResponder {
 
     // Look.
     bool isHidden() const { return m_hidden; }
-    virtual void setHidden(bool hidden) { m_hidden = hidden; }
+    virtual void setHidden(bool hidden) {
+        UIDisplayChanges::note();
+        m_hidden = hidden;
+    }
     CGFloat alpha() const { return m_alpha; }
-    void setAlpha(CGFloat alpha) { m_alpha = alpha; }
+    void setAlpha(CGFloat alpha) {
+        UIDisplayChanges::note();
+        m_alpha = alpha;
+    }
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
     // Unset (nil) draws nothing behind the view's contents.
     const std::optional<UIColor>& backgroundColor() const { return m_backgroundColor; }
-    virtual void setBackgroundColor(std::optional<UIColor> color) { m_backgroundColor = std::move(color); }
+    virtual void setBackgroundColor(std::optional<UIColor> color) {
+        UIDisplayChanges::note();
+        m_backgroundColor = std::move(color);
+    }
     UIViewContentMode contentMode() const { return m_contentMode; }
-    void setContentMode(UIViewContentMode mode) { m_contentMode = mode; }
+    void setContentMode(UIViewContentMode mode) {
+        UIDisplayChanges::note();
+        m_contentMode = mode;
+    }
     // The tint set on this view, or else its superview's, or else the system blue.
     UIColor tintColor() const;
-    void setTintColor(std::optional<UIColor> color) { m_tintColor = std::move(color); }
+    void setTintColor(std::optional<UIColor> color) {
+        UIDisplayChanges::note();
+        m_tintColor = std::move(color);
+    }
     CALayer& layer() const { return *m_layer; }
     const std::shared_ptr<CALayer>& layerPointer() const { return m_layer; }
 
@@ -211,7 +230,7 @@ class UIView : public UIResponder {
     // Drawing: the view's own contents in its bounds' coordinates, after its background
     // and before its sublayers and subviews. The base draws nothing.
     virtual void drawRect(cairo_t* cr, CGRect rect) const;
-    void setNeedsDisplay() {}
+    void setNeedsDisplay() { UIDisplayChanges::note(); }
 
     // The name of the outlet that an interface builder connected to this view, so
     // tests can find it; empty for views made in code.

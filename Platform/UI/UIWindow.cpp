@@ -21,6 +21,7 @@ std::shared_ptr<UIScreen> UIWindow::screen() const {
 }
 
 void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& controller) {
+    UIDisplayChanges::note();
     if (controller == m_rootViewController)
         return;
     auto old = m_rootViewController;
@@ -47,6 +48,7 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
 }
 
 void UIWindow::setHidden(bool hidden) {
+    UIDisplayChanges::note();
     if (hidden == isHidden())
         return;
     UIView::setHidden(hidden);

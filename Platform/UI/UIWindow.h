@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIView.h"
 
 #include <map>
@@ -26,7 +27,10 @@ class UIWindow : public UIView {
     std::shared_ptr<UIViewController> rootViewController() const { return m_rootViewController; }
     void setRootViewController(const std::shared_ptr<UIViewController>& controller);
     UIWindowLevel windowLevel() const { return m_windowLevel; }
-    void setWindowLevel(UIWindowLevel level) { m_windowLevel = level; }
+    void setWindowLevel(UIWindowLevel level) {
+        UIDisplayChanges::note();
+        m_windowLevel = level;
+    }
     std::shared_ptr<UIScreen> screen() const;
 
     void makeKeyAndVisible();

@@ -5,14 +5,17 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/Window/DisplayConnection.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -77,12 +80,7 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
     } else {
         Log::info("window: the display connection cannot be watched; reading its events " +
                   std::to_string(static_cast<int>(1 / PollInterval)) + " times a second");
-        m_pollTimer = Timer::repeating(PollInterval, [this] {
-            uint64_t before = RunLoop::main().workCount();
-            // Only this timer ran since the last frame and it found nothing: no frame.
-            if (!pumpEvents() && m_seenWork == before - 1)
-                m_seenWork = before;
-        });
+        m_pollTimer = Timer::repeating(PollInterval, [this] { pumpEvents(); });
     }
     RunLoop::main().setBeforeWaitObserver([this] { beforeWait(); });
     return true;
@@ -108,7 +106,7 @@ void DesktopWindow::beforeWait() {
     // then no longer signals; so read again after each frame, a few rounds at most.
     for (int round = 0; round < 3; ++round) {
         pumpEvents();
-        if (RunLoop::main().workCount() == m_seenWork && !m_eventsSinceFrame)
+        if (!needsDraw())
             return;
         drawIfNeeded();
     }
@@ -126,8 +124,6 @@ bool DesktopWindow::pumpEvents() {
         any = true;
         handle(event);
     }
-    if (any)
-        m_eventsSinceFrame = true;
     return any;
 }
 
@@ -208,9 +204,7 @@ void DesktopWindow::keepPumpingForInputMethod() {
     if (m_pollTimer)
         return;
     m_pollTimer = Timer::repeating(PollInterval, [this] {
-        uint64_t before = RunLoop::main().workCount();
-        if (!pumpEvents() && m_seenWork == before - 1)
-            m_seenWork = before;
+        pumpEvents();
         if (--m_pollTicks <= 0 && m_displaySource) {
             // NOTE: Destroying the timer inside its own callback is allowed.
             m_pollTimer.reset();
@@ -218,13 +212,26 @@ void DesktopWindow::keepPumpingForInputMethod() {
     });
 }
 
+bool DesktopWindow::needsDraw() const {
+    return !m_drawnOnce || UIDisplayChanges::generation() != m_drawnGeneration;
+}
+
 void DesktopWindow::drawIfNeeded() {
-    uint64_t work = RunLoop::main().workCount();
-    if (work == m_seenWork && !m_eventsSinceFrame)
+    if (!needsDraw())
         return;
-    m_seenWork = work;
-    m_eventsSinceFrame = false;
     draw();
+    // Drawing lays the screens out, which may set what it reads again; the frame holds
+    // all of that, so only changes after it call for the next one.
+    m_drawnOnce = true;
+    m_drawnGeneration = UIDisplayChanges::generation();
+    // A picture that changes with time (an animated image) asked for its next frame.
+    double due = UIDisplayChanges::takeFrameDue();
+    if (due == std::numeric_limits<double>::infinity()) {
+        m_frameTimer.reset();
+    } else {
+        double wait = std::max(0.0, due - RunLoop::main().now());
+        m_frameTimer = Timer::once(wait, [] { UIDisplayChanges::note(); });
+    }
 }
 
 void DesktopWindow::draw() {

@@ -22,9 +22,11 @@ union SDL_Event;
 //
 // There is no loop of its own: the window watches the display connection as a source
 // of the main run loop and, each time the loop is about to wait, reads the desktop's
-// events and draws. It draws only when the loop ran something since the last frame (a
-// task, a timer such as an animation or a GIF frame, a network answer, an event), and
-// shows the frame only when its pixels changed, so an idle app does not spin. Closing
+// events and draws. It draws only when the view tree changed since the last frame
+// (UIDisplayChanges: a property, a text, an image, a scroll offset, a view added or
+// removed) or an animated image's next frame fell due, and shows the frame only when
+// its pixels changed; work that changes nothing on screen (a poll of the push relay)
+// draws nothing, so an idle app does not spin. Closing
 // the window calls the close handler, which by default stops the main run loop (the
 // app then ends through its normal terminate path). One window at a time; main thread
 // only.
@@ -47,7 +49,7 @@ class DesktopWindow {
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     DesktopInput& input() { return m_input; }
 
-    // Frames drawn (after the loop did work) and frames shown (whose pixels changed).
+    // Frames drawn (after the view tree changed) and frames shown (whose pixels changed).
     uint64_t framesDrawn() const { return m_framesDrawn; }
     uint64_t framesShown() const { return m_framesShown; }
     // The last frame shown, as cairo's ARGB32 rows (width × 4 bytes each).
@@ -58,8 +60,9 @@ class DesktopWindow {
     // Reads every pending desktop event; answers whether there was one. The run loop
     // calls this itself; tests may too.
     bool pumpEvents();
-    // Draws a frame when the loop has run something since the last one.
+    // Draws a frame when the view tree has changed since the last one.
     void drawIfNeeded();
+    bool needsDraw() const;
 
   private:
     DesktopWindow() = default;
@@ -82,8 +85,9 @@ class DesktopWindow {
     int m_pollTicks = 0;
     std::function<void()> m_closeHandler;
     DesktopInput m_input;
-    uint64_t m_seenWork = UINT64_MAX;
-    bool m_eventsSinceFrame = true;
+    bool m_drawnOnce = false;
+    uint64_t m_drawnGeneration = 0;
+    std::unique_ptr<Timer> m_frameTimer;
     bool m_closed = false;
     uint64_t m_framesDrawn = 0;
     uint64_t m_framesShown = 0;

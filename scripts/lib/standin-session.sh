@@ -4,8 +4,11 @@
 # a fresh demo state and payment keys made for this session only (in the folder
 # SESSION), writes the app's settings file there and exports what the app reads
 # (KORVANE_SETTINGS and the payment secrets) and the demo account (KORVANE_TOUR_PHONE,
-# KORVANE_TOUR_PASSWORD). It sets standin_pid, standin_base, standin_payment and
-# standin_account. standin_stop stops the server and waits for it.
+# KORVANE_TOUR_PASSWORD) with the secret of the server's control routes, through which a
+# tour moves the server's clock on (KORVANE_TOUR_CONTROL_SECRET). It sets standin_pid,
+# standin_base, standin_payment and standin_account. standin_stop stops the server and
+# waits for it. tour_home HOME puts a photo of a vehicle licence into the photo album of
+# the app's home HOME, for the tour's maintenance query.
 
 # A JSON string of the text (the texts here are addresses and paths).
 standin_json() {
@@ -19,14 +22,17 @@ standin_start() {
     # with the public key and the same merchant key.
     (
         umask 077
-        openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -outform DER -out "$session/alipay.der" 2>/dev/null
-        openssl pkey -inform DER -in "$session/alipay.der" -pubout -out "$session/alipay-public.pem"
+        # The setting holds PKCS#8 (what genpkey writes in DER is the older RSA form).
+        openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$session/alipay.pem" 2>/dev/null
+        openssl pkcs8 -topk8 -nocrypt -in "$session/alipay.pem" -outform DER -out "$session/alipay.der"
+        openssl pkey -in "$session/alipay.pem" -pubout -out "$session/alipay-public.pem"
         base64 -w0 "$session/alipay.der" >"$session/alipay.key"
     )
     local wxpay_key
     wxpay_key=$(openssl rand -hex 16)
     KORVANE_STANDIN_WXPAY_KEY=$wxpay_key KORVANE_STANDIN_ALIPAY_PUBLIC_KEY="$session/alipay-public.pem" \
-        "$build/StandInServer/korvane-standin-server" --port 0 --payment-port 0 >"$session/server.log" 2>&1 &
+        "$build/StandInServer/korvane-standin-server" --port 0 --payment-port 0 --show-control-secret \
+        >"$session/server.log" 2>&1 &
     standin_pid=$!
     local tries
     for tries in $(seq 100); do
@@ -49,17 +55,43 @@ standin_start() {
         cat "$session/server.log" >&2
         return 1
     fi
-    printf '{\n  "serverBaseURL": %s,\n  "pushRelayURL": %s,\n  "wechatUnifiedOrderURL": %s,\n  "alipayProviderURL": %s,\n  "wechatProviderURL": %s,\n  "caBundlePath": %s\n}\n' \
+    # The merchant the app pays as is the one the stand-in provider knows (its fixture).
+    local fixture
+    fixture="$(dirname "${BASH_SOURCE[0]}")/../../StandInServer/fixture.json"
+    fixture_field() { sed -n "s/^ *\"$1\": *\"\([^\"]*\)\",\{0,1\}$/\1/p" "$fixture" | head -1; }
+    printf '{\n  "serverBaseURL": %s,\n  "pushRelayURL": %s,\n  "wechatUnifiedOrderURL": %s,\n  "alipayProviderURL": %s,\n  "wechatProviderURL": %s,\n  "caBundlePath": %s,\n  "alipayPartnerId": %s,\n  "alipaySellerAccount": %s,\n  "wechatAppId": %s,\n  "wechatMerchantId": %s\n}\n' \
         "$(standin_json "$standin_base")" "$(standin_json "$standin_base")" \
         "$(standin_json "$standin_payment/pay/unifiedorder")" \
         "$(standin_json "$standin_payment/provider/alipay/pay")" \
-        "$(standin_json "$standin_payment/provider/wxpay/pay")" "$(standin_json "$ca")" >"$session/settings.json"
+        "$(standin_json "$standin_payment/provider/wxpay/pay")" "$(standin_json "$ca")" \
+        "$(standin_json "$(fixture_field alipayPartner)")" "$(standin_json "$(fixture_field alipaySeller)")" \
+        "$(standin_json "$(fixture_field wechatAppId)")" "$(standin_json "$(fixture_field wechatMerchantId)")" \
+        >"$session/settings.json"
     export KORVANE_SETTINGS="$session/settings.json"
     export KORVANE_WXPAY_MERCHANT_KEY=$wxpay_key
     KORVANE_ALIPAY_RSA_PRIVATE_KEY=$(cat "$session/alipay.key")
     export KORVANE_ALIPAY_RSA_PRIVATE_KEY
     export KORVANE_TOUR_PHONE=${standin_account%% / *}
     export KORVANE_TOUR_PASSWORD=${standin_account#* / }
+    KORVANE_TOUR_CONTROL_SECRET=$(standin_field "control secret")
+    export KORVANE_TOUR_CONTROL_SECRET
+}
+
+tour_home() {
+    local album="$1/Media/Photos"
+    mkdir -p "$album"
+    [[ -e "$album/IMG_0001.JPG" ]] && return 0
+    local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+    convert -size 960x640 xc:'#dfe6dd' \
+        -fill '#f4f7f2' -stroke '#7d9a86' -strokewidth 4 -draw 'roundrectangle 30,30 930,610 24,24' \
+        -stroke none -fill '#2f4f3a' -font "$font" -pointsize 46 -gravity north -annotate +0+60 '中华人民共和国机动车行驶证' \
+        -gravity northwest -pointsize 34 -fill '#333333' \
+        -annotate +90+170 '号牌号码  京N12345' -annotate +90+230 '车辆类型  小型轿车' \
+        -annotate +90+290 '品牌型号  一汽奥迪 A4L 2.0T' -annotate +90+350 '车辆识别代号  LFV3A28K8D3012345' \
+        -annotate +90+410 '发动机号码  CDZ123456' -annotate +90+470 '注册日期  2013-05-20' \
+        -fill none -stroke '#c0392b' -strokewidth 6 -draw 'circle 790,500 790,420' \
+        -stroke none -fill '#c0392b' -pointsize 26 -annotate +735+485 '车辆管理所' \
+        -quality 88 "$album/IMG_0001.JPG"
 }
 
 standin_stop() {

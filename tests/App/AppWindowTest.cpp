@@ -5,7 +5,7 @@
 #include "App/AppDelegate.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIView.h"
-#include "StandInServer/StandInServer.h"
+#include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
 #include "tests/Support/UITestDriver.h"
@@ -26,20 +26,11 @@ class AppWindowTest : public ::testing::Test {
         display = VirtualDisplay::start(800, 1300, &error);
         if (!display)
             GTEST_SKIP() << "no X server for the app's window: " << error;
-        StandInOptions options;
-        options.console = [](const std::string&) {};
-        server = std::make_unique<StandInServer>(options);
-        auto settings =
-            home.writeFile("run/settings.json", "{\"serverBaseURL\": \"" + server->baseURL() + "\"}");
-        setenv("KORVANE_SETTINGS", settings.c_str(), 1);
-        auto demo = server->demoAccount();
-        setenv("KORVANE_TOUR_PHONE", demo.phoneNo.c_str(), 1);
-        setenv("KORVANE_TOUR_PASSWORD", demo.password.c_str(), 1);
+        session = std::make_unique<TourSession>(home);
+        server = session->server.get();
     }
     void TearDown() override {
-        unsetenv("KORVANE_TOUR_PHONE");
-        unsetenv("KORVANE_TOUR_PASSWORD");
-        server.reset();
+        session.reset();
         display.reset();
     }
 
@@ -95,14 +86,16 @@ class AppWindowTest : public ::testing::Test {
 
     TestHome home;
     std::unique_ptr<VirtualDisplay> display;
-    std::unique_ptr<StandInServer> server;
+    std::unique_ptr<TourSession> session;
+    StandInServer* server = nullptr;
 };
 
 TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
     // The headless tour draws the screens first, with a home of its own.
     auto tour = home.root() / "tour";
     setenv("KORVANE_HOME", (home.root() / "tour-home").c_str(), 1);
-    auto tourRun = display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string()}, 120);
+    TourSession::addAlbumPhoto(home.root() / "tour-home");
+    auto tourRun = display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string()}, 180);
     EXPECT_EQ(tourRun.status, 0) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "01-log-in-screen.png")) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "02-home.png")) << tourRun.output;

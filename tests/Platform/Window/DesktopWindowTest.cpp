@@ -3,7 +3,12 @@
 // what the renderer draws headless; an idle window draws nothing.
 #include "Platform/Window/DesktopWindow.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Timer.h"
+#include "Platform/Graphics/UIImage.h"
+#include "Platform/UI/CALayer.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScrollView.h"
@@ -71,6 +76,15 @@ struct FormVC : UIViewController, UITextFieldDelegate {
         navigationController()->pushViewController(detail, true);
     }
 };
+
+std::shared_ptr<UIImage> solidImage(double red) {
+    auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, red, 0.2, 0.4);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return UIImage::imageWithSurface(surface);
+}
 
 // The centre of a view in window pixels, as xdotool's arguments.
 std::vector<std::string> pixelsOf(const std::shared_ptr<UIView>& view, double scale) {
@@ -187,6 +201,65 @@ TEST_F(DesktopWindowTest, TheXScreenShowsWhatTheRendererDraws) {
     long total = long{window->pixelWidth()} * window->pixelHeight();
     ASSERT_GE(differing, 0) << "the window's picture has another size";
     EXPECT_LT(differing, total / 200) << "pixels that differ: " << differing;
+}
+
+TEST_F(DesktopWindowTest, WorkThatChangesNothingDrawsNothingAndEachChangeDrawsOneFrame) {
+    auto label = UILabel::create(CGRectMake(15, 450, 290, 30));
+    label->setText("一");
+    auto picture = UIImageView::create(CGRectMake(15, 490, 40, 40));
+    form->view()->addSubview(label);
+    form->view()->addSubview(picture);
+    ASSERT_TRUE(quiet());
+
+    // A task and a timer that touch no view, as a poll that brings no message.
+    uint64_t drawn = window->framesDrawn();
+    int ran = 0;
+    RunLoop::main().post([&] { ++ran; });
+    auto timer = Timer::once(0.01, [&] { ++ran; });
+    ASSERT_TRUE(settle([&] { return ran == 2; }));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(window->framesDrawn(), drawn) << "work that changed nothing was drawn";
+
+    auto square = solidImage(1);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a label's text", [&] { label->setText("二"); }},
+        {"an image", [&] { picture->setImage(square); }},
+        {"a scroll offset", [&] { form->listV->setContentOffset(CGPointMake(0, 120)); }},
+        {"a hidden view", [&] { form->nextB->setHidden(true); }},
+        {"a layer's corner", [&] { form->passwordF->layer().setCornerRadius(12); }},
+        {"a view added", [&] { form->view()->addSubview(UIView::create(CGRectMake(0, 0, 10, 10))); }},
+        {"text typed into a field", [&] { form->phoneF->insertText("1"); }},
+    };
+    for (const auto& change : changes) {
+        drawn = window->framesDrawn();
+        RunLoop::main().post(change.make);
+        EXPECT_TRUE(settle([&] { return window->framesDrawn() > drawn; })) << change.what << " was not drawn";
+        EXPECT_TRUE(quiet()) << change.what << " kept the window drawing";
+        EXPECT_EQ(window->framesDrawn(), drawn + 1) << change.what;
+    }
+}
+
+TEST_F(DesktopWindowTest, AnAnimatedImageDrawsItsFramesUntilItStops) {
+    auto picture = UIImageView::create(CGRectMake(15, 450, 40, 40));
+    picture->setAnimationImages({solidImage(1), solidImage(0)});
+    picture->setAnimationDuration(0.1);
+    form->view()->addSubview(picture);
+    ASSERT_TRUE(quiet());
+
+    uint64_t shown = window->framesShown();
+    picture->startAnimating();
+    EXPECT_TRUE(settle([&] { return window->framesShown() >= shown + 4; }))
+        << "the animation's frames were not drawn as they fell due";
+    picture->stopAnimating();
+    EXPECT_TRUE(quiet());
+    uint64_t drawn = window->framesDrawn();
+    auto timer = Timer::once(0.2, [] {});
+    RunLoop::main().runUntil([&] { return !timer->isValid(); }, 1);
+    EXPECT_EQ(window->framesDrawn(), drawn) << "a stopped animation still draws";
 }
 
 TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndClosingAsksToEnd) {
