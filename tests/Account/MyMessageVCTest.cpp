@@ -123,6 +123,8 @@ TEST_F(MyMessageVCTest, TheLoadMarksNoticesWithoutDetailReadAndCountsTheOthers) 
     auto list = openList();
     EXPECT_EQ(list->title(), "我的信息");
     ASSERT_EQ(table->numberOfRowsInSection(0), 4);
+    // The batch is sent once the list has loaded; its request may still be on its way.
+    waitFor([&] { return !server->received("noticeMsg/read").empty(); });
     auto reads = server->received("noticeMsg/read");
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].field("ids"), "12");
