@@ -1,8 +1,63 @@
+# Precompiled headers. Nearly every unit reads the JSON library (through Value.h) and the
+# same standard headers, and every test also the test framework: parsing them once per
+# target instead of once per unit is most of what a cold build spends. Each library and
+# test program makes its own, so that every unit of it sees exactly its own flags.
+set(KORVANE_PCH_HEADERS <nlohmann/json.hpp> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map>
+    <memory> <mutex> <optional> <string> <string_view> <vector>)
+set(KORVANE_TEST_PCH_HEADERS ${KORVANE_PCH_HEADERS} <gtest/gtest.h>)
+
+function(korvane_precompile_headers name)
+    if(KORVANE_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARGN})
+    endif()
+endfunction()
+
+# Unity builds (KORVANE_UNITY, on for the test script's cold trees): the units of a
+# target are compiled eight to a batch, so the headers they share are read, instantiated
+# and optimised once per batch. A file that defines a helper of the same name as a
+# neighbour's (in an anonymous namespace, say) cannot share a batch and is listed here
+# to be compiled alone; a target whose test files share such names throughout is left
+# out whole.
+set(KORVANE_UNITY_ALONE
+    Account/RechargeVC.cpp Account/WXPayHelper.cpp Account/WebVC.cpp
+    Queries/CustomIndexTable.cpp Queries/HomeHeaderView.cpp Queries/IconDefaultCell.cpp
+    Queries/MaintenanceAlertView.cpp Queries/MaintenanceDetailImageCell.cpp Queries/MaintenanceHistoryCell.cpp
+    Queries/MaintenanceListVC+Editing.cpp Queries/MaintenanceListVC+Search.cpp Queries/MaintenanceListVC.cpp
+    Queries/MaintenanceVC.cpp Queries/SearchDeatilVC.cpp Queries/ValuationHistoryCell.cpp
+    Util/VXValidateHelper.cpp
+    Platform/Core/Bundle.cpp Platform/Core/PropertyList.cpp Platform/Core/Value.cpp
+    Platform/Services/StatisticsClient.cpp Platform/Services/WechatClient.cpp
+    Platform/UI/UIAlertView.cpp Platform/UI/UISearchBar.cpp Platform/UI/UITableViewCell.cpp
+    StandInServer/StandInServer.cpp
+    tests/Api/RequestModelTest.cpp
+    tests/Platform/Graphics/GifDecoderTest.cpp
+    tests/Util/CipherTest.cpp tests/Util/DigestTest.cpp tests/Util/OVHTTPRequestTest.cpp
+    tests/Util/OVWebImageViewTest.cpp tests/Util/ObjectOperationsTest.cpp tests/Util/PaxUtilTest.cpp
+    tests/Util/StoredModelTest.cpp)
+set(KORVANE_UNITY_TARGETS_LEFT_OUT korvane_tests_platform_ui)
+
+function(korvane_unity_build name)
+    if(NOT KORVANE_UNITY OR name IN_LIST KORVANE_UNITY_TARGETS_LEFT_OUT)
+        return()
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Test fixtures in anonymous namespaces are fine in a batch; the compiler's warning
+    # about them only applies to real headers.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    get_target_property(sources ${name} SOURCES)
+    foreach(source IN LISTS sources)
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+        if(relative IN_LIST KORVANE_UNITY_ALONE)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # Each library is made of the .cpp files directly inside its source folders (one, or
 # several that form one layer). A library that has no sources yet becomes an
 # interface library, so the layers can be wired before they are filled.
 function(korvane_add_library name dir)
-    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "TEST_SUPPORT" "" "DEPS;EXCLUDE" ${ARGN})
     set(sources "")
     foreach(folder IN ITEMS ${dir} ${ARG_UNPARSED_ARGUMENTS})
         file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -13,6 +68,12 @@ function(korvane_add_library name dir)
     endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
+        if(ARG_TEST_SUPPORT)
+            korvane_precompile_headers(${name} ${KORVANE_TEST_PCH_HEADERS})
+        else()
+            korvane_precompile_headers(${name} ${KORVANE_PCH_HEADERS})
+        endif()
+        korvane_unity_build(${name})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         target_compile_definitions(${name} PUBLIC KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -33,6 +94,8 @@ function(korvane_add_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_test_support GTest::gmock GTest::gtest_main)
+    korvane_precompile_headers(${name} ${KORVANE_TEST_PCH_HEADERS})
+    korvane_unity_build(${name})
     set(environment "")
     if(KORVANE_SANITIZE)
         # Leaks inside system libraries that keep process-wide caches until exit.

@@ -5,10 +5,10 @@ using namespace standin_test;
 class StandInControlTest : public ServerTest {
   protected:
     Answer control(const std::string& path, const StandInJson& body) {
-        return toAnswer(client->Post(("/control/" + path).c_str(), secret(), body.dump(), "application/json"));
+        return toAnswer(client->post("/control/" + path, secret(), body.dump(), "application/json"));
     }
-    Answer controlGet(const std::string& target) { return toAnswer(client->Get(target.c_str(), secret())); }
-    httplib::Headers secret() const { return {{StandInServer::kControlSecretHeader, server->controlSecret()}}; }
+    Answer controlGet(const std::string& target) { return toAnswer(client->get(target, secret())); }
+    HttpHeaders secret() const { return {{StandInServer::kControlSecretHeader, server->controlSecret()}}; }
 };
 
 TEST_F(StandInControlTest, EveryControlOperationIsReachableOverHttp) {
@@ -45,7 +45,7 @@ TEST_F(StandInControlTest, MalformedControlCallsAreRefused) {
     EXPECT_EQ(control("orders/advance", {{"orderNo", "x"}, {"outcome", "maybe"}}).status, 400);
     EXPECT_EQ(control("clock/advance", {{"seconds", "soon"}}).status, 400);
     EXPECT_EQ(control("push", {{"payload", {}}}).status, 400);
-    EXPECT_EQ(toAnswer(client->Post("/control/fault", secret(), "not json", "application/json")).status, 400);
+    EXPECT_EQ(toAnswer(client->post("/control/fault", secret(), "not json", "application/json")).status, 400);
 }
 
 TEST_F(StandInControlTest, ReceivedMultipartPartsShowTheirHeaderLines) {
@@ -57,7 +57,7 @@ TEST_F(StandInControlTest, ReceivedMultipartPartsShowTheirHeaderLines) {
         "\r\nContent-Disposition: form-data; name=\"images\"; filename=\"image.jpg\"\r\n"
         "Content-Type:image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n\xFF\xD8xyz\r\n--" +
         boundary + "--";
-    client->Post("/api/maintenance/createOrder", body, ("multipart/form-data; boundary=" + boundary).c_str());
+    client->post("/api/maintenance/createOrder", body, ("multipart/form-data; boundary=" + boundary));
     Answer received = controlGet("/control/received?path=maintenance/createOrder");
     ASSERT_EQ(received.json.size(), 1u);
     const StandInJson& image = received.json[0]["parts"][1];

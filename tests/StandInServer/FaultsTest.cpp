@@ -14,12 +14,12 @@ class StandInFaultsTest : public ServerTest {
   protected:
     Answer checkVersion() { return post("version/checkNew", {{"appType", "iOS"}, {"appVersion", "1.0.0"}}); }
 
-    std::future<httplib::Result> checkVersionLater() {
+    std::future<HttpResult> checkVersionLater() {
         int port = server->port();
         return std::async(std::launch::async, [port] {
-            httplib::Client other("127.0.0.1", port);
-            other.set_read_timeout(30);
-            return other.Post("/api/version/checkNew", "appVersion=1.0.0",
+            HttpTestClient other("127.0.0.1", port);
+            other.setReadTimeout(std::chrono::seconds(30));
+            return other.post("/api/version/checkNew", "appVersion=1.0.0",
                               "application/x-www-form-urlencoded");
         });
     }
@@ -78,7 +78,7 @@ TEST_F(StandInFaultsTest, DelayAnswersNormallyOnceReleased) {
     auto pending = checkVersionLater();
     ASSERT_TRUE(server->waitForReceived("version/checkNew", 1, std::chrono::seconds(10)));
     server->releaseHeld();
-    httplib::Result result = pending.get();
+    HttpResult result = pending.get();
     ASSERT_TRUE(result);
     EXPECT_EQ(StandInJson::parse(result->body)["code"], 0);
 
@@ -90,7 +90,7 @@ TEST_F(StandInFaultsTest, DelayAnswersNormallyOnceReleased) {
 TEST_F(StandInFaultsTest, CloseMidBodyCutsTheAnswerShort) {
     server->failNext("version/checkNew", {StandInFault::Kind::CloseMidBody, "", {}});
     auto result =
-        client->Post("/api/version/checkNew", "appVersion=1.0.0", "application/x-www-form-urlencoded");
+        client->post("/api/version/checkNew", "appVersion=1.0.0", "application/x-www-form-urlencoded");
     EXPECT_FALSE(result) << "the announced length never arrives";
     expectNormal();
 }

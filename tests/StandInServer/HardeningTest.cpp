@@ -75,11 +75,9 @@ std::string nested(size_t depth) {
 
 class StandInHardeningTest : public ServerTest {
   protected:
-    httplib::Headers secret() const {
-        return {{StandInServer::kControlSecretHeader, server->controlSecret()}};
-    }
+    HttpHeaders secret() const { return {{StandInServer::kControlSecretHeader, server->controlSecret()}}; }
     Answer control(const std::string& path, const std::string& body) {
-        return toAnswer(client->Post(("/control/" + path).c_str(), secret(), body, "application/json"));
+        return toAnswer(client->post("/control/" + path, secret(), body, "application/json"));
     }
 };
 
@@ -88,16 +86,16 @@ class StandInHardeningTest : public ServerTest {
 TEST_F(StandInHardeningTest, ControlRoutesAnswerOnlyTheSecret) {
     get("/api/capctha/getCapctha?&phoneNo=13755555555&type=1");
     for (const char* wrong : {"", "0", "not-the-secret"}) {
-        httplib::Headers headers;
+        HttpHeaders headers;
         if (*wrong)
             headers.emplace(StandInServer::kControlSecretHeader, wrong);
-        EXPECT_EQ(client->Get("/control/sms?phoneNo=13755555555", headers)->status, 403) << wrong;
-        EXPECT_EQ(client->Get("/control/received?path=capctha/getCapctha", headers)->status, 403);
+        EXPECT_EQ(client->get("/control/sms?phoneNo=13755555555", headers)->status, 403) << wrong;
+        EXPECT_EQ(client->get("/control/received?path=capctha/getCapctha", headers)->status, 403);
         EXPECT_EQ(
-            client->Post("/control/clock/advance", headers, R"({"seconds": 60})", "application/json")->status,
+            client->post("/control/clock/advance", headers, R"({"seconds": 60})", "application/json")->status,
             403);
     }
-    EXPECT_EQ(client->Get("/control/sms?phoneNo=13755555555", secret())->status, 200);
+    EXPECT_EQ(client->get("/control/sms?phoneNo=13755555555", secret())->status, 200);
     StandInServer other(StandInOptions{});
     EXPECT_NE(other.controlSecret(), server->controlSecret());
     EXPECT_GE(server->controlSecret().size(), 32u);
@@ -112,15 +110,15 @@ TEST_F(StandInHardeningTest, PasswordsAreNeverRecordedAndTheRecorderStartsOff) {
     EXPECT_NE(server->passwordMark(demo.password), server->passwordMark("other"));
     EXPECT_EQ(request->body.find(demo.password), std::string::npos) << request->body;
     EXPECT_NE(request->body.find("phoneNo=" + demo.phoneNo), std::string::npos) << request->body;
-    std::string shown = client->Get("/control/received?path=user/login", secret())->body;
+    std::string shown = client->get("/control/received?path=user/login", secret())->body;
     EXPECT_EQ(shown.find(demo.password), std::string::npos);
     EXPECT_EQ(shown.find(StandInCrypto::base64Encode("password=" + demo.password)), std::string::npos);
 
     StandInOptions options;
     options.console = [](const std::string&) {};
     StandInServer quiet(options);
-    httplib::Client quietClient("127.0.0.1", quiet.port());
-    quietClient.Post("/api/user/login", formBody({{"phoneNo", demo.phoneNo}, {"password", demo.password}}),
+    HttpTestClient quietClient("127.0.0.1", quiet.port());
+    quietClient.post("/api/user/login", formBody({{"phoneNo", demo.phoneNo}, {"password", demo.password}}),
                      "application/x-www-form-urlencoded");
     EXPECT_TRUE(quiet.received("user/login").empty());
     EXPECT_TRUE(quiet.waitForReceived("user/login", 1, std::chrono::milliseconds(0)));
@@ -181,7 +179,7 @@ TEST_F(StandInHardeningTest, BodiesAreLimitedWhateverTheirEncoding) {
         for (int i = 0; i < parts; ++i)
             body += "--b\r\nContent-Disposition: form-data; name=\"p\"\r\n\r\n\r\n";
         body += "--b--\r\n";
-        auto result = client->Post("/api/version/checkNew", body, "multipart/form-data; boundary=b");
+        auto result = client->post("/api/version/checkNew", body, "multipart/form-data; boundary=b");
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, parts <= 100 ? 200 : 413) << parts;
     }
@@ -221,7 +219,7 @@ TEST_F(StandInHardeningTest, SixteenStalledClientsDoNotStopASeventeenth) {
         stalled.push_back(std::make_unique<RawConnection>(server->port()));
         ASSERT_TRUE(stalled.back()->send("POST /api/version/checkNew HTTP/1.1\r\nHost: x\r\nContent-Le"));
     }
-    client->set_read_timeout(3);
+    client->setReadTimeout(std::chrono::seconds(3));
     EXPECT_EQ(post("version/checkNew", {{"appVersion", "1.0"}}).code(), 0);
     // A stalled request is cut off once its time to arrive is up, well before the
     // library's five seconds per read.
@@ -278,8 +276,8 @@ TEST_F(StandInHardeningTest, APasswordChangeEndsTheOtherSessionsAndAResetEndsAll
 
 TEST_F(StandInHardeningTest, ATokenInTheQueryIsNotASession) {
     std::string token = demoToken();
-    auto result = client->Post(("/api/user/loginByToken?token=" + token).c_str(), "",
-                               "application/x-www-form-urlencoded");
+    auto result =
+        client->post("/api/user/loginByToken?token=" + token, "", "application/x-www-form-urlencoded");
     EXPECT_EQ(toAnswer(result).code(), -4);
     EXPECT_EQ(call("user/loginByToken", token).code(), 0);
 }
@@ -327,7 +325,7 @@ TEST_F(StandInHardeningTest, AmbiguousBodyLengthsAreRefused) {
 
 TEST_F(StandInHardeningTest, AFailureInsideIsAPlain500) {
     auto result =
-        client->Post("/control/push", secret(), R"({"regId": 5, "payload": {}})", "application/json");
+        client->post("/control/push", secret(), R"({"regId": 5, "payload": {}})", "application/json");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 500);
     EXPECT_EQ(result->body, "Internal Server Error");
@@ -337,11 +335,11 @@ TEST_F(StandInHardeningTest, AFailureInsideIsAPlain500) {
 
 TEST_F(StandInHardeningTest, EachEndpointAnswersOnlyItsMethod) {
     EXPECT_EQ(get("/api/version/checkNew").status, 405);
-    auto wrong = client->Post("/api/capctha/getCapctha", "phoneNo=13755555555&type=1",
+    auto wrong = client->post("/api/capctha/getCapctha", "phoneNo=13755555555&type=1",
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 405);
-    EXPECT_EQ(wrong->get_header_value("Allow"), "GET");
+    EXPECT_EQ(wrong->header("Allow"), "GET");
     EXPECT_EQ(post("version/checkNew", {}).status, 200);
 }
 

@@ -35,8 +35,8 @@ class StandInMaintenanceTest : public ServerTest {
     Answer createOrder(const std::string& brandId, const std::string& mark) {
         std::string body = multipartBody({{"brandId", brandId}, {"mark", mark}, {"token", token}},
                                          StandInImages::reportPhotoJpeg(3, true));
-        return toAnswer(client->Post("/api/maintenance/createOrder", body,
-                                     ("multipart/form-data; boundary=" + kBoundary).c_str()));
+        return toAnswer(client->post("/api/maintenance/createOrder", body,
+                                     ("multipart/form-data; boundary=" + kBoundary)));
     }
 
     StandInJson orderRow(const std::string& orderNo) {
@@ -93,8 +93,8 @@ TEST_F(StandInMaintenanceTest, CreateOrderRefusesAMissingPhotoOrBrand) {
                           "\r\nContent-Disposition: form-data; name=\"brandId\"\r\n\r\n101\r\n--" +
                           kBoundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + token +
                           "\r\n--" + kBoundary + "--";
-    Answer answer = toAnswer(client->Post("/api/maintenance/createOrder", noPhoto,
-                                          ("multipart/form-data; boundary=" + kBoundary).c_str()));
+    Answer answer = toAnswer(client->post("/api/maintenance/createOrder", noPhoto,
+                                          ("multipart/form-data; boundary=" + kBoundary)));
     EXPECT_NE(answer.code(), 0);
     EXPECT_NE(createOrder("999", "").code(), 0);
 }
@@ -157,14 +157,14 @@ TEST_F(StandInMaintenanceTest, ReportPhotosAreServedAsJpegAndOneGif) {
         for (const char* key : {"path", "pathOrig"}) {
             std::string url = image[key];
             ASSERT_EQ(url.rfind(server->baseURL(), 0), 0u) << url;
-            auto result = client->Get(url.substr(server->baseURL().size()).c_str());
+            auto result = client->get(url.substr(server->baseURL().size()));
             ASSERT_TRUE(result);
             EXPECT_EQ(result->status, 200);
             bool gif = result->body.rfind("GIF89a", 0) == 0;
             bool jpeg = result->body.size() > 2 && static_cast<unsigned char>(result->body[0]) == 0xFF &&
                         static_cast<unsigned char>(result->body[1]) == 0xD8;
             EXPECT_TRUE(gif || jpeg) << url;
-            EXPECT_EQ(result->get_header_value("Content-Type"), gif ? "image/gif" : "image/jpeg");
+            EXPECT_EQ(result->header("Content-Type"), gif ? "image/gif" : "image/jpeg");
             gifs += gif && std::string(key) == "pathOrig";
         }
     }
@@ -189,7 +189,7 @@ TEST_F(StandInMaintenanceTest, OutcomesGiveAWebReportOrAFailureWithRefund) {
     Answer report = call("maintenance/getCjdReport", token, {{"cjdId", webRow["cjdId"]}});
     ASSERT_EQ(report.code(), 0);
     std::string url = report.data();
-    auto page = client->Get(url.substr(server->baseURL().size()).c_str());
+    auto page = client->get(url.substr(server->baseURL().size()));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<html>"), std::string::npos);
@@ -208,8 +208,8 @@ TEST_F(StandInMaintenanceTest, PaymentIsRefusedWhenTheBalanceIsShort) {
     auto other = login("13900139000", "second2015");
     std::string body = multipartBody({{"brandId", "201"}, {"mark", ""}, {"token", other}},
                                      StandInImages::reportPhotoJpeg(1, true));
-    Answer created = toAnswer(client->Post("/api/maintenance/createOrder", body,
-                                           ("multipart/form-data; boundary=" + kBoundary).c_str()));
+    Answer created = toAnswer(
+        client->post("/api/maintenance/createOrder", body, ("multipart/form-data; boundary=" + kBoundary)));
     ASSERT_EQ(created.code(), 0) << "an order may be created without money; it waits for payment";
     Answer paid = call("maintenance/pay", other, {{"orderNo", created.data()}});
     EXPECT_NE(paid.code(), 0);

@@ -59,9 +59,8 @@ class StandInPaymentTest : public ServerTest {
         options.provider = {kPartner, kSeller, keys.publicPem, kAppId, kMerchantId, merchantKey};
         start(options);
         token = demoToken("reg-pay");
-        https = std::make_unique<httplib::SSLClient>("127.0.0.1", server->paymentPort());
-        https->set_ca_cert_path(server->caCertificatePath().c_str());
-        https->enable_server_certificate_verification(true);
+        https = std::make_unique<HttpTestClient>(
+            HttpTestClient::secure("127.0.0.1", server->paymentPort(), server->caCertificatePath()));
     }
 
     std::string prePay(const std::string& money, const std::string& type) {
@@ -84,9 +83,9 @@ class StandInPaymentTest : public ServerTest {
     }
 
     PaymentFormats::Fields unifiedOrder(const PaymentFormats::Fields& fields, const std::string& key) {
-        auto result = https->Post("/pay/unifiedorder",
+        auto result = https->post("/pay/unifiedorder",
                                   xmlBody(fields, PaymentFormats::wechatSign(fields, key)), "text/xml");
-        EXPECT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_TRUE(result) << result.failureText();
         if (!result)
             return {};
         auto reply = PaymentFormats::parseWechatXml(result->body);
@@ -105,7 +104,7 @@ class StandInPaymentTest : public ServerTest {
 
     StandInJson completeWechat(const PaymentFormats::Fields& fields) {
         auto result =
-            https->Post("/provider/wxpay/pay", formBody(fields), "application/x-www-form-urlencoded");
+            https->post("/provider/wxpay/pay", formBody(fields), "application/x-www-form-urlencoded");
         EXPECT_TRUE(result);
         return result ? StandInJson::parse(result->body) : StandInJson();
     }
@@ -126,7 +125,7 @@ class StandInPaymentTest : public ServerTest {
     }
 
     StandInJson completeAlipay(const std::string& finalString) {
-        auto result = https->Post("/provider/alipay/pay", formBody({{"orderString", finalString}}),
+        auto result = https->post("/provider/alipay/pay", formBody({{"orderString", finalString}}),
                                   "application/x-www-form-urlencoded");
         EXPECT_TRUE(result);
         return result ? StandInJson::parse(result->body) : StandInJson();
@@ -134,7 +133,7 @@ class StandInPaymentTest : public ServerTest {
 
     MerchantKeys keys;
     std::string merchantKey, token;
-    std::unique_ptr<httplib::SSLClient> https;
+    std::unique_ptr<HttpTestClient> https;
 };
 
 TEST_F(StandInPaymentTest, UnifiedOrderIsServedOverHttpsTrustedOnlyThroughTheTestAuthority) {
@@ -149,11 +148,10 @@ TEST_F(StandInPaymentTest, UnifiedOrderIsServedOverHttpsTrustedOnlyThroughTheTes
     ASSERT_TRUE(received);
     EXPECT_NE(received->body.find("<sign>"), std::string::npos);
 
-    httplib::SSLClient untrusting("127.0.0.1", server->paymentPort());
-    untrusting.enable_server_certificate_verification(true);
-    auto refused = untrusting.Post("/pay/unifiedorder", "<xml></xml>", "text/xml");
+    HttpTestClient untrusting = HttpTestClient::secure("127.0.0.1", server->paymentPort());
+    auto refused = untrusting.post("/pay/unifiedorder", "<xml></xml>", "text/xml");
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.error(), httplib::Error::SSLServerVerification);
+    EXPECT_EQ(refused.failure(), HttpResult::Failure::Certificate);
 }
 
 TEST_F(StandInPaymentTest, UnifiedOrderRefusesBadSignaturesAndWrongAmounts) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "StandInServer/StandInServer.h"
-
-#include <httplib.h>
+#include "tests/StandInServer/HttpTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,7 @@
 #include <vector>
 
 // Helpers for the stand-in server's own tests: a server with a captured console, and a
-// plain cpp-httplib client that sends forms percent-encoded as the application does.
+// plain HTTP client that sends forms percent-encoded as the application does.
 namespace standin_test {
 
 inline std::string percentEncode(const std::string& text) {
@@ -59,23 +58,23 @@ class ServerTest : public ::testing::Test {
         // These tests inspect what arrived.
         options.recordRequests = true;
         server = std::make_unique<StandInServer>(options);
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
-        client->set_connection_timeout(5);
-        client->set_read_timeout(10);
+        client = std::make_unique<HttpTestClient>("127.0.0.1", server->port());
+        client->setConnectionTimeout(std::chrono::seconds(5));
+        client->setReadTimeout(std::chrono::seconds(10));
     }
 
-    Answer post(const std::string& path, const StandInFields& fields, httplib::Headers headers = {}) {
-        auto result = client->Post(("/api/" + path).c_str(), headers, formBody(fields),
-                                   "application/x-www-form-urlencoded");
+    Answer post(const std::string& path, const StandInFields& fields, HttpHeaders headers = {}) {
+        auto result =
+            client->post("/api/" + path, headers, formBody(fields), "application/x-www-form-urlencoded");
         return toAnswer(result);
     }
 
-    Answer get(const std::string& target) { return toAnswer(client->Get(target.c_str())); }
+    Answer get(const std::string& target) { return toAnswer(client->get(target)); }
 
-    static Answer toAnswer(const httplib::Result& result) {
+    static Answer toAnswer(const HttpResult& result) {
         Answer answer;
         if (!result) {
-            ADD_FAILURE() << "no answer: " << httplib::to_string(result.error());
+            ADD_FAILURE() << "no answer: " << result.failureText();
             return answer;
         }
         answer.status = result->status;
@@ -108,7 +107,7 @@ class ServerTest : public ::testing::Test {
 
     std::vector<std::string> console;
     std::unique_ptr<StandInServer> server;
-    std::unique_ptr<httplib::Client> client;
+    std::unique_ptr<HttpTestClient> client;
 };
 
 } // namespace standin_test
