@@ -12,6 +12,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIWindow.h"
 #include "tests/App/AppLaunchTest.h"
+#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,10 @@ TEST_F(LogInTest, AStartStoppedBeforeTheAnswerDoesNotLogInAutomaticallyNextTime)
     launch();
     EXPECT_EQ(loginScreen()->passwordF.lock()->text(), "");
     EXPECT_TRUE(waitFor([&] { return server->received("user/loginByToken").size() == 1; }));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    // Once the one log-in has ended and what it posted has run, nothing else is sent.
+    EXPECT_TRUE(waitFor([] { return NetworkActivity::runningTransfers() == 0; }));
+    driver.runPending();
+    EXPECT_EQ(NetworkActivity::runningTransfers(), 0);
     EXPECT_EQ(server->received("user/loginByToken").size(), 1u);
 }
 
@@ -140,7 +144,8 @@ TEST_F(LogInTest, TheFormRefusesBadInputWithTheExactTextsAndSendsNothing) {
     // Eleven letters pass the phone check; six characters pass the password check.
     EXPECT_EQ(LoginVC::credentialsError("abcdefghijk", "123456"), std::nullopt);
     EXPECT_EQ(LoginVC::credentialsError("手机号码手机号码手机号", "密码密码密码"), std::nullopt);
-    RunLoop::main().runUntil([] { return false; }, 0.1);
+    // Whatever is on its way (the push client's fetch) ends; no log-in was among it.
+    EXPECT_TRUE(waitFor([] { return NetworkActivity::runningTransfers() == 0; }));
     EXPECT_EQ(server->received("user/login").size(), 0u);
 
     // A wrong password is the server's to refuse: its message, the screen stays.

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UITextField.h"
 #include "tests/App/AppLaunchTest.h"
+#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,8 @@ TEST_F(RegisterTest, TheFormRefusesBadInputWithTheExactTextsAndSendsNothing) {
         driver.advance(1.5);
     }
     EXPECT_EQ(RegisterVC::formError("13912345678", "123456", "1234"), std::nullopt);
-    RunLoop::main().runUntil([] { return false; }, 0.1);
+    // Whatever is on its way (the push client's fetch) ends; no form was among it.
+    EXPECT_TRUE(waitFor([] { return NetworkActivity::runningTransfers() == 0; }));
     EXPECT_TRUE(server->received("user/register").empty());
     EXPECT_TRUE(server->received("user/forgetPassword").empty());
 
@@ -141,7 +143,7 @@ TEST_F(RegisterTest, TheCodeButtonChecksTheNumberAndComesBackAtOnceWhenTheReques
     driver.runPending();
     EXPECT_EQ(codeButtonTitle(), "获取验证码");
     EXPECT_FALSE(driver.outlet<VerificationCodeButton>("capcthaBtn")->isCounting());
-    RunLoop::main().runUntil([] { return false; }, 0.1);
+    EXPECT_TRUE(waitFor([] { return NetworkActivity::runningTransfers() == 0; }));
     EXPECT_TRUE(server->received("capctha/getCapctha").empty());
     driver.advance(1.5);
 

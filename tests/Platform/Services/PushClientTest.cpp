@@ -7,6 +7,7 @@
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/UIApplication.h"
 #include "tests/Support/StandInServerTest.h"
+#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,11 @@ TEST_F(PushClientTest, ResetStopsAFetchUnderWay) {
     server->sendPush(client.registrationID(), {{"content", "不会到"}});
     ASSERT_TRUE(client.fetchNow());
     PushClient::reset();
-    // Give the answer time to come back: a cancelled exchange must still say nothing.
+    // The server answers the fetch, but the reset took its transfer away: nothing is
+    // left to read the answer, and nothing queued before the reset says anything.
     server->waitForReceived("/push/messages", 1, std::chrono::seconds(2));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(NetworkActivity::runningTransfers(), 0);
+    RunLoop::main().advance(0);
     EXPECT_TRUE(messagesHeard().empty());
 }
 
