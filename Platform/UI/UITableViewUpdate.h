@@ -12,12 +12,12 @@
 // function of the row counts of each section before and after, so the rules can be
 // tested without a table, and mapPath() tells where a row that stays goes.
 struct UITableViewUpdate {
-    std::vector<NSIndexPath> insertedRows;
-    std::vector<NSIndexPath> deletedRows;
-    std::vector<int> insertedSections;
-    std::vector<int> deletedSections;
+    std::vector<NSIndexPath> insertedRows{};
+    std::vector<NSIndexPath> deletedRows{};
+    std::vector<int> insertedSections{};
+    std::vector<int> deletedSections{};
     // Sections whose rows are asked again, whatever their count.
-    std::vector<int> reloadedSections;
+    std::vector<int> reloadedSections{};
 
     // Why the update does not agree with the counts, in the words of the exception the
     // table throws; nothing when it agrees. Each remaining section must hold its old
