@@ -61,6 +61,8 @@ TEST_F(LogInTest, LogInByHandWithTheDemoAccountPushesTheHomeScreen) {
 
 TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
     logInDemoUser();
+    // The server holds its answer until the screen has been looked at mid-way.
+    server->failNext("user/loginByToken", {StandInFault::Kind::Delay, "", std::chrono::minutes(1)});
     launch();
     auto screen = loginScreen();
     // The number and the stand-in password show while the token log-in runs, under a
@@ -72,6 +74,7 @@ TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
     EXPECT_FALSE(HUDView::liveOverlays()[0]->touchToHide());
     EXPECT_EQ(User::currentUser(), nullptr);
 
+    server->releaseHeld();
     ASSERT_TRUE(waitForTop("HomePageVC"));
     EXPECT_TRUE(User::isNeedAutoLogin()) << "the answer stores the user again";
     for (const auto& text : overlayTexts())
