@@ -5,7 +5,7 @@
 #include "Account/RSADataVerifier.h"
 #include "Api/RQRecharge.h"
 #include "Platform/Core/Settings.h"
-#include "tests/Account/PaymentKeys.h"
+#include "tests/Support/PaymentKeys.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestHome.h"
 

@@ -11,7 +11,7 @@
 #include "StandInServer/StandInCrypto.h"
 #include "Util/OVBaseViewController.h"
 #include "Util/OVNavigationController.h"
-#include "tests/Account/PaymentKeys.h"
+#include "tests/Support/PaymentKeys.h"
 #include "tests/Support/RecordingAppDelegate.h"
 #include "tests/Support/ScreenServerTest.h"
 

@@ -2,7 +2,7 @@
 
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInServer.h"
-#include "tests/Account/PaymentKeys.h"
+#include "tests/Support/PaymentKeys.h"
 #include "tests/Support/TestHome.h"
 
 #include <cstdlib>
