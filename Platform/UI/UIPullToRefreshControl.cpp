@@ -85,6 +85,8 @@ std::string UIPullToRefreshControl::statusText() const {
 
 void UIPullToRefreshControl::setState(State state) {
     UIDisplayChanges::note();
+    if (state == State::Refreshing && m_state != State::Refreshing)
+        ++m_refreshesBegun;
     m_state = state;
     const auto& texts = m_position == Position::Header ? HeaderTexts : FooterTexts;
     m_label->setText(texts[static_cast<int>(state)]);

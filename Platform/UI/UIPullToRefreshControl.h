@@ -35,6 +35,9 @@ class UIPullToRefreshControl : public UIView, public UIScrollViewAccessory {
     Position position() const { return m_position; }
     State state() const { return m_state; }
     bool isRefreshing() const { return m_state == State::Refreshing; }
+    // How many refreshes have begun, by a pull or from code; a refresh that a quick
+    // answer has already ended still counts.
+    int refreshesBegun() const { return m_refreshesBegun; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     // The text the control shows now.
     std::string statusText() const;
@@ -63,4 +66,5 @@ class UIPullToRefreshControl : public UIView, public UIScrollViewAccessory {
     std::shared_ptr<UILabel> m_label;
     // The inset the scroll view had before the control made room for itself.
     CGFloat m_insetBefore = 0;
+    int m_refreshesBegun = 0;
 };

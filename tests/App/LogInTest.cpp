@@ -5,6 +5,7 @@
 #include "Api/User.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Preferences.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIKeyboard.h"
@@ -12,7 +13,6 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIWindow.h"
 #include "tests/App/AppLaunchTest.h"
-#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,8 @@ TEST_F(LogInTest, StartingWithAStoredTokenLogsInAutomatically) {
     EXPECT_FALSE(HUDView::liveOverlays()[0]->touchToHide());
     EXPECT_EQ(User::currentUser(), nullptr);
 
+    // A release counts only for requests the server has already received.
+    ASSERT_TRUE(waitFor([&] { return server->received("user/loginByToken").size() == 1; }));
     server->releaseHeld();
     ASSERT_TRUE(waitForTop("HomePageVC"));
     EXPECT_TRUE(User::isNeedAutoLogin()) << "the answer stores the user again";

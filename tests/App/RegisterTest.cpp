@@ -4,10 +4,10 @@
 #include "Account/RegisterVC.h"
 #include "Account/VerificationCodeButton.h"
 #include "Api/User.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UITextField.h"
 #include "tests/App/AppLaunchTest.h"
-#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 

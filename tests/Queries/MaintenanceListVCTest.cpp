@@ -215,8 +215,8 @@ TEST_F(MaintenanceListVCTest, AValuationPassedInShowsAloneAndIsNotReloaded) {
     EXPECT_FALSE(list->segment) << "only maintenance has tabs";
     ASSERT_EQ(table(*list)->numberOfSections(), 1);
     EXPECT_EQ(list->datasource[0], valuation);
-    // A pull-down only ends the refresh at once: the pull answers that it is not refreshing.
-    EXPECT_FALSE(driver.pullToRefresh(table(*list)));
+    // A pull-down begins a refresh that the screen ends at once, asking nothing.
+    EXPECT_TRUE(driver.pullToRefresh(table(*list)));
     EXPECT_FALSE(UIPullToRefreshControl::headerOf(*table(*list))->isRefreshing());
     EXPECT_TRUE(server->received("valuation/history").empty());
     EXPECT_EQ(table(*list)->sectionHeaderHeight(), 0);

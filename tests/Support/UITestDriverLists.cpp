@@ -152,8 +152,10 @@ bool UITestDriver::pullToRefresh(const std::shared_ptr<UIScrollView>& scrollView
     }
     // Past the top edge the content follows the finger at half its speed.
     CGFloat toTop = scrollView->contentOffset().y - scrollView->minimumContentOffset().y;
+    int before = header->refreshesBegun();
     scroll(scrollView, CGPointMake(0, toTop + 2 * (UIPullToRefreshControl::HeaderHeight + 10)));
-    return header->isRefreshing();
+    // A fast answer may have ended the refresh already: one began, or one still runs.
+    return header->refreshesBegun() > before || header->isRefreshing();
 }
 
 bool UITestDriver::pullUpToLoadMore(const std::shared_ptr<UIScrollView>& scrollView) {
@@ -163,8 +165,9 @@ bool UITestDriver::pullUpToLoadMore(const std::shared_ptr<UIScrollView>& scrollV
         return false;
     }
     CGFloat toEnd = scrollView->maximumContentOffset().y - scrollView->contentOffset().y;
+    int before = footer->refreshesBegun();
     scroll(scrollView, CGPointMake(0, -(toEnd + 2 * (UIPullToRefreshControl::FooterHeight + 10))));
-    return footer->isRefreshing();
+    return footer->refreshesBegun() > before || footer->isRefreshing();
 }
 
 void UITestDriver::zoom(const std::shared_ptr<UIScrollView>& scrollView, CGFloat scale) {

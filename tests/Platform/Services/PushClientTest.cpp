@@ -5,9 +5,9 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Timer.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIApplication.h"
 #include "tests/Support/StandInServerTest.h"
-#include "Platform/Net/NetworkActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -135,15 +135,24 @@ TEST_F(PushClientTest, TheTimerFetchesEveryIntervalOfTheSettings) {
     auto& client = PushClient::shared();
     client.setupWithOption(Value::object());
     server->sendPush(client.registrationID(), {{"content", "到点了"}});
+    // The relay holds each answer until the fetch has been seen under way.
+    const StandInFault hold{StandInFault::Kind::Delay, "", std::chrono::minutes(1)};
+    server->failNext("/push/messages", hold);
     RunLoop::main().advance(6.9);
     EXPECT_FALSE(client.isFetching());
+    size_t fetches = receivedCount("/push/messages");
     RunLoop::main().advance(0.1);
     EXPECT_TRUE(client.isFetching());
+    ASSERT_TRUE(waitFor([&] { return receivedCount("/push/messages") == fetches + 1; }));
+    server->releaseHeld();
     ASSERT_TRUE(waitForFetch());
     ASSERT_EQ(messagesHeard().size(), 1u);
     EXPECT_EQ(messagesHeard()[0].userInfo.get("content").str(), "到点了");
+    server->failNext("/push/messages", hold);
     RunLoop::main().advance(7);
     EXPECT_TRUE(client.isFetching()) << "the timer repeats";
+    ASSERT_TRUE(waitFor([&] { return receivedCount("/push/messages") == fetches + 2; }));
+    server->releaseHeld();
     ASSERT_TRUE(waitForFetch());
 }
 
