@@ -55,7 +55,6 @@ void CurlMultiDriver::tearDown() {
         close(m_timerFd);
     m_timerFd = -1;
     m_timerArmed = false;
-    m_timeoutPosted = false;
     stale.clear();
 }
 
@@ -121,39 +120,23 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
     if (driver.m_timerFd < 0)
         return -1;
-    if (timeoutMs == 0) {
-        // "At once" comes with every transfer that starts: a task on the loop does it
-        // without the three system calls of arming, waking on and reading the timer. An
-        // armed timer may stay armed; its firing only makes curl look at its clocks.
-        driver.postTimeout();
-        return 0;
-    }
     // curl asks to disarm after nearly every step; a timer that is not armed needs no
     // system call for that.
     if (timeoutMs < 0 && !driver.m_timerArmed)
         return 0;
-    driver.m_timerArmed = timeoutMs > 0;
+    // "At once" stays on the timerfd rather than becoming a task on the loop: a task
+    // would also run inside a test's manual-clock step, so a transfer could start and
+    // finish there before the test has looked at it under way.
+    driver.m_timerArmed = timeoutMs >= 0;
     itimerspec setting{};
-    if (timeoutMs > 0) {
+    if (timeoutMs >= 0) {
+        // A zero time would disarm the timer; "now" is the smallest step instead.
+        long nanoseconds = timeoutMs == 0 ? 1 : (timeoutMs % 1000) * 1000000L;
         setting.it_value.tv_sec = timeoutMs / 1000;
-        setting.it_value.tv_nsec = (timeoutMs % 1000) * 1000000L;
+        setting.it_value.tv_nsec = nanoseconds;
     }
     timerfd_settime(driver.m_timerFd, 0, &setting, nullptr);
     return 0;
-}
-
-void CurlMultiDriver::postTimeout() {
-    if (m_timeoutPosted)
-        return;
-    m_timeoutPosted = true;
-    RunLoop::main().post([this, generation = m_generation] {
-        // A reset of the loop drops this task, or a later one may find the sources it
-        // was posted for gone.
-        if (generation != m_generation)
-            return;
-        m_timeoutPosted = false;
-        act(CURL_SOCKET_TIMEOUT, 0);
-    });
 }
 
 void CurlMultiDriver::act(curl_socket_t socket, int flags) {

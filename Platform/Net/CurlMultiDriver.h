@@ -13,8 +13,7 @@
 // handle, driven by the main run loop: curl's sockets are watched with FdSources and
 // its timer is a timerfd watched the same way, so transfers move on real time even
 // while a test drives the loop with a manual clock. No thread is made per transfer and
-// nothing blocks the main thread. curl's "at once" time-out runs as a task on the loop
-// instead of through the timerfd. Main thread only.
+// nothing blocks the main thread. Main thread only.
 //
 // A transfer's completion handler runs on the main thread, outside curl's callbacks,
 // after the handle has left the multi handle. A transfer stays on the multi handle as
@@ -61,8 +60,6 @@ class CurlMultiDriver {
     void tearDown();
     void socketReady(int fd, unsigned events);
     void timerReady();
-    // Runs curl's time-out step from a task on the run loop, once however often asked.
-    void postTimeout();
     // Lets curl act on the socket (or on its time-out), then runs the finished handlers.
     void act(curl_socket_t socket, int flags);
     void collectFinished();
@@ -74,8 +71,6 @@ class CurlMultiDriver {
     int m_timerFd = -1;
     // Whether the timerfd holds a time that has not yet passed.
     bool m_timerArmed = false;
-    // Whether a task for curl's time-out step waits on the loop.
-    bool m_timeoutPosted = false;
     std::unique_ptr<FdSource> m_timerSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
