@@ -48,8 +48,16 @@ std::shared_ptr<DataSigner> NewRSADataSigner(std::string privateKey) {
     return std::make_shared<RSADataSigner>(std::move(privateKey));
 }
 
+std::string RSADataSigner::pemHeader() {
+    return std::string("-----BEGIN ") + PEM_STRING_PKCS8INF + "-----";
+}
+
+std::string RSADataSigner::pemFooter() {
+    return std::string("-----END ") + PEM_STRING_PKCS8INF + "-----";
+}
+
 std::string RSADataSigner::formatPrivateKey(std::string_view keyText) {
-    std::string pem(RSADataSigner::PemHeader);
+    std::string pem = pemHeader();
     pem += "\n";
     size_t appended = 0;
     for (char c : keyText) {
@@ -62,7 +70,7 @@ std::string RSADataSigner::formatPrivateKey(std::string_view keyText) {
     // A key whose length is a multiple of the line length already ends its last line.
     if (pem.back() != '\n')
         pem += "\n";
-    pem += RSADataSigner::PemFooter;
+    pem += pemFooter();
     return pem;
 }
 

@@ -18,9 +18,10 @@
 // apart from the key; any thread.
 class RSADataSigner : public DataSigner {
   public:
-    // The lines that enclose the key text in the PEM form formatPrivateKey writes.
-    static constexpr std::string_view PemHeader = "-----BEGIN PRIVATE KEY-----";
-    static constexpr std::string_view PemFooter = "-----END PRIVATE KEY-----";
+    // The lines that enclose the key text in the PEM form formatPrivateKey writes, made
+    // from OpenSSL's own label for an unencrypted PKCS#8 key.
+    static std::string pemHeader();
+    static std::string pemFooter();
     explicit RSADataSigner(std::string privateKey) : m_privateKey(std::move(privateKey)) {}
 
     const std::string& privateKey() const { return m_privateKey; }

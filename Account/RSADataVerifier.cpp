@@ -10,10 +10,10 @@ namespace {
 
 // The key text as a PEM public-key block, 76 characters to a line.
 std::string publicKeyPem(std::string_view keyText) {
-    std::string pem = "-----BEGIN PUBLIC KEY-----\n";
+    std::string pem = std::string("-----BEGIN ") + PEM_STRING_PUBLIC + "-----\n";
     for (size_t i = 0; i < keyText.size(); i += 76)
         pem += std::string(keyText.substr(i, 76)) + "\n";
-    return pem + "-----END PUBLIC KEY-----\n";
+    return pem + "-----END " + PEM_STRING_PUBLIC + "-----\n";
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "Account/RSADataVerifier.h"
 #include "Api/RQRecharge.h"
 #include "Platform/Core/Settings.h"
-#include "tests/Support/PaymentKeys.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/PaymentKeys.h"
 #include "tests/Support/TestHome.h"
 
 #include <curl/curl.h>
@@ -100,15 +100,13 @@ TEST_F(AlipaySigningTest, TheSignatureIsSizedFromTheKey) {
 }
 
 TEST_F(AlipaySigningTest, KeyTextIsFormattedAsPemOfSeventyNineCharacterLines) {
-    const std::string header = std::string(RSADataSigner::PemHeader) + "\n";
-    const std::string footer = "\n" + std::string(RSADataSigner::PemFooter);
+    const std::string header = RSADataSigner::pemHeader() + "\n";
+    const std::string footer = "\n" + RSADataSigner::pemFooter();
     std::string key(200, 'A');
     std::string pem = RSADataSigner::formatPrivateKey(key.substr(0, 100) + "\r\n" + key.substr(100));
-    EXPECT_EQ(pem, header + key.substr(0, 79) + "\n" + key.substr(79, 79) + "\n" +
-                       key.substr(158) + footer);
-    EXPECT_EQ(RSADataSigner::formatPrivateKey(""), header + std::string(RSADataSigner::PemFooter));
-    EXPECT_EQ(RSADataSigner::formatPrivateKey(std::string(79, 'A')),
-              header + std::string(79, 'A') + footer);
+    EXPECT_EQ(pem, header + key.substr(0, 79) + "\n" + key.substr(79, 79) + "\n" + key.substr(158) + footer);
+    EXPECT_EQ(RSADataSigner::formatPrivateKey(""), header + RSADataSigner::pemFooter());
+    EXPECT_EQ(RSADataSigner::formatPrivateKey(std::string(79, 'A')), header + std::string(79, 'A') + footer);
 
     // Line breaks in the setting change nothing: PKCS#1 v1.5 signatures are deterministic.
     std::string broken = keys().privateBase64;

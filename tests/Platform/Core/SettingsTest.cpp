@@ -122,7 +122,7 @@ TEST_F(SettingsTest, AMalformedOverlayIsReportedWithoutItsText) {
     const Case cases[] = {
         {"missing comma", "{\n  \"wxPayMerchantKey\": \"0123456789abcdef0123456789abcdef\"\n  \"urlScheme\": 1}"},
         {"unquoted value", "{\"wxPayMerchantKey\": 0123456789abcdef0123456789abcdef}"},
-        {"line break in a string", "{\"alipayRSAPrivateKey\": \"-----BEGIN 0123456789abcdef\n\"}"},
+        {"line break in a string", "{\"alipayRSAPrivateKey\": \"placeholder 0123456789abcdef\n\"}"},
     };
     for (const auto& c : cases) {
         LogCapture log;
