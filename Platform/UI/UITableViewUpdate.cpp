@@ -61,24 +61,22 @@ std::optional<std::string> UITableViewUpdate::problem(const std::vector<int>& ro
         if (section < 0 || section >= newCount)
             return ("attempt to insert section " + str(section) + " but there are only " + str(newCount) +
                     " sections after the update");
+    // The rows a section holds on one side of the update; none for a section not there.
+    auto countIn = [](const std::vector<int>& counts, int section) {
+        return section >= 0 && static_cast<size_t>(section) < counts.size()
+                   ? counts[static_cast<size_t>(section)]
+                   : 0;
+    };
     for (auto& path : deletedRows)
-        if (path.section < 0 || path.section >= oldCount || path.row < 0 ||
-            path.row >= rowsBefore[static_cast<size_t>(path.section)])
+        if (path.row < 0 || path.row >= countIn(rowsBefore, path.section))
             return ("attempt to delete row " + str(path.row) + " from section " + str(path.section) +
-                    " which only contains " +
-                    str(path.section >= 0 && path.section < oldCount
-                            ? rowsBefore[static_cast<size_t>(path.section)]
-                            : 0) +
+                    " which only contains " + str(countIn(rowsBefore, path.section)) +
                     " rows before the update");
     for (auto& path : insertedRows)
-        if (path.section < 0 || path.section >= newCount || path.row < 0 ||
-            path.row >= rowsAfter[static_cast<size_t>(path.section)])
+        if (path.row < 0 || path.row >= countIn(rowsAfter, path.section))
             return ("attempt to insert row " + str(path.row) + " into section " + str(path.section) +
-                    ", but there are only " +
-                    str(path.section >= 0 && path.section < newCount
-                            ? rowsAfter[static_cast<size_t>(path.section)]
-                            : 0) +
-                    " rows in section " + str(path.section) + " after the update");
+                    ", but there are only " + str(countIn(rowsAfter, path.section)) + " rows in section " +
+                    str(path.section) + " after the update");
     for (int s = 0; s < oldCount; ++s) {
         auto mapped = mapIndex(s, deletedSections, insertedSections);
         if (!mapped || contains(reloadedSections, s))
