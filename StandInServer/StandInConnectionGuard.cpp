@@ -50,6 +50,18 @@ void StandInConnectionGuard::abort(int localPort, int remotePort) {
     });
 }
 
+void StandInConnectionGuard::abortAll() {
+    std::set<int> ports;
+    {
+        std::lock_guard lock(m_mutex);
+        ports = m_ports;
+    }
+    forEachConnection([&](int fd, int local, int) {
+        if (ports.count(local))
+            shutdown(fd, SHUT_RDWR);
+    });
+}
+
 void StandInConnectionGuard::forEachConnection(const std::function<void(int, int, int)>& visit) {
     DIR* directory = opendir("/proc/self/fd");
     if (!directory)

@@ -36,6 +36,9 @@ class StandInConnectionGuard {
     void answered(int localPort, int remotePort);
     // Shuts the connection down at once, answered or not.
     static void abort(int localPort, int remotePort);
+    // Shuts down every connection on the watched ports: a worker waiting for a kept-alive
+    // connection's next request wakes at once instead of when its wait runs out.
+    void abortAll();
 
   private:
     using Key = std::pair<int, int>; // local port, remote port

@@ -168,6 +168,9 @@ void StandInServer::stop() {
         m_api->stop();
     if (m_payment)
         m_payment->stop();
+    // The listening sockets are closed; workers still wait on kept-alive connections.
+    if (m_guard)
+        m_guard->abortAll();
     if (m_apiThread.joinable())
         m_apiThread.join();
     if (m_paymentThread.joinable())
