@@ -160,7 +160,7 @@ PaxUtil::createNonInterpolatedUIImageFromCIImage(const std::shared_ptr<CIImage>&
     BitmapContext canvas(CGSize{side, side}, 1.0);
     if (!bitmap || !canvas.isValid())
         return nullptr;
-    canvas.drawImage(*bitmap, CGRect{0, 0, side, side}, CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
+    canvas.drawImage(*bitmap, CGRectMake(0, 0, side, side), CAIRO_OPERATOR_OVER, CAIRO_FILTER_NEAREST);
     return canvas.makeImage();
 }
 

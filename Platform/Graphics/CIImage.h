@@ -14,7 +14,7 @@ class CIImage {
     CIImage(int width, int height, std::vector<uint8_t> grey)
         : m_width(width), m_height(height), m_grey(std::move(grey)) {}
 
-    CGRect extent() const { return CGRect{0, 0, double(m_width), double(m_height)}; }
+    CGRect extent() const { return CGRectMake(0, 0, double(m_width), double(m_height)); }
     int width() const { return m_width; }
     int height() const { return m_height; }
     // The grey level of a pixel, 0 black to 255 white; white outside the image.

@@ -386,7 +386,7 @@ TEST_F(RQBaseTest, SharedBalanceRunsOneRefreshAtATimeAndCallsEveryCallerOnce) {
 
 TEST_F(RQBaseTest, MessagesAppearAsOverlaysOnTheKeyWindow) {
     RequestOverlays::reset();
-    auto window = UIWindow::create(CGRect{0, 0, 320, 568});
+    auto window = UIWindow::create(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();
     server->failNext("company/listAll",
                      fault(StandInFault::Kind::CustomEnvelope, R"({"code":2,"msg":"请稍后"})"));

@@ -11,6 +11,9 @@
 namespace {
 
 struct AlertLog : UIAlertViewDelegate, UIActionSheetDelegate {
+    // Both delegates name their callbacks alike; each keeps its own.
+    using UIActionSheetDelegate::didDismissWithButtonIndex;
+    using UIActionSheetDelegate::willDismissWithButtonIndex;
     std::vector<std::string> events;
     void clickedButtonAtIndex(UIAlertView&, int index) override {
         events.push_back("clicked " + std::to_string(index));
