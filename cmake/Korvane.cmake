@@ -1,14 +1,32 @@
 # Precompiled headers. Nearly every unit reads the JSON library (through Value.h) and the
 # same standard headers, and every test also the test framework: parsing them once per
-# target instead of once per unit is most of what a cold build spends. Each library and
-# test program makes its own, so that every unit of it sees exactly its own flags.
+# tree instead of once per unit is most of what a cold build spends. One header serves
+# the libraries and one the tests; every target reuses them, as all are compiled with the
+# same options (the compiler ignores a header made with other ones and says so).
 set(KORVANE_PCH_HEADERS <nlohmann/json.hpp> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map>
     <memory> <mutex> <optional> <string> <string_view> <vector>)
 set(KORVANE_TEST_PCH_HEADERS ${KORVANE_PCH_HEADERS} <gtest/gtest.h>)
 
-function(korvane_precompile_headers name)
+# Makes the two shared headers; called once the test framework has been found.
+function(korvane_add_precompiled_headers)
+    if(NOT KORVANE_PCH)
+        return()
+    endif()
+    set(empty ${PROJECT_BINARY_DIR}/korvane_pch.cpp)
+    if(NOT EXISTS ${empty})
+        file(WRITE ${empty} "")
+    endif()
+    add_library(korvane_pch OBJECT ${empty})
+    target_precompile_headers(korvane_pch PRIVATE ${KORVANE_PCH_HEADERS})
+    add_library(korvane_test_pch OBJECT ${empty})
+    target_precompile_headers(korvane_test_pch PRIVATE ${KORVANE_TEST_PCH_HEADERS})
+    target_link_libraries(korvane_test_pch PRIVATE GTest::gtest)
+endfunction()
+
+# `kind` is korvane_pch or korvane_test_pch.
+function(korvane_precompile_headers name kind)
     if(KORVANE_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARGN})
+        target_precompile_headers(${name} REUSE_FROM ${kind})
     endif()
 endfunction()
 
@@ -69,9 +87,9 @@ function(korvane_add_library name dir)
     if(sources)
         add_library(${name} STATIC ${sources})
         if(ARG_TEST_SUPPORT)
-            korvane_precompile_headers(${name} ${KORVANE_TEST_PCH_HEADERS})
+            korvane_precompile_headers(${name} korvane_test_pch)
         else()
-            korvane_precompile_headers(${name} ${KORVANE_PCH_HEADERS})
+            korvane_precompile_headers(${name} korvane_pch)
         endif()
         korvane_unity_build(${name})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -94,8 +112,11 @@ function(korvane_add_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_test_support GTest::gmock GTest::gtest_main)
-    korvane_precompile_headers(${name} ${KORVANE_TEST_PCH_HEADERS})
+    korvane_precompile_headers(${name} korvane_test_pch)
     korvane_unity_build(${name})
+    # Position-dependent: a test program is started once per test, and the loader would
+    # otherwise relocate its whole image (large with the sanitizers) every time.
+    target_link_options(${name} PRIVATE -no-pie)
     set(environment "")
     if(KORVANE_SANITIZE)
         # Leaks inside system libraries that keep process-wide caches until exit.
