@@ -27,6 +27,15 @@ AppOptions AppOptions::parse(int argc, const char* const* argv, std::string* err
             if (!hasValue || std::string(argv[i + 1]).empty())
                 return fail("--tour needs a folder");
             options.tourDirectory = argv[++i];
+        } else if (argument == "--tour-steps") {
+            if (!hasValue)
+                return fail("--tour-steps needs a number");
+            std::string text = argv[++i];
+            char* end = nullptr;
+            long steps = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || steps < 1 || steps > 1000)
+                return fail("--tour-steps takes a number of steps from 1, not \"" + text + "\"");
+            options.tourSteps = static_cast<int>(steps);
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -35,15 +44,18 @@ AppOptions AppOptions::parse(int argc, const char* const* argv, std::string* err
     }
     if (options.tourDirectory && !options.headless)
         return fail("--tour runs without a window: give --headless too");
+    if (options.tourSteps && !options.tourDirectory)
+        return fail("--tour-steps goes with --tour");
     return options;
 }
 
 std::string AppOptions::usage() {
-    return "usage: korvane [--scale N] [--headless [--tour DIR]]\n"
+    return "usage: korvane [--scale N] [--headless [--tour DIR [--tour-steps N]]]\n"
            "  --scale N     pixels per point of the window, 0.5 to 4 (default: the screen's, fitted to the "
            "desktop)\n"
            "  --headless    no window\n"
-           "  --tour DIR    with --headless: drive the app through its screens, one PNG per step in DIR\n";
+           "  --tour DIR    with --headless: drive the app through its screens, one PNG per step in DIR\n"
+           "  --tour-steps N  only the tour's first N steps\n";
 }
 
 std::string AppOptions::noDisplayMessage() {

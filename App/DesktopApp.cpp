@@ -106,7 +106,10 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
     if (!application->launch(delegate))
         return 1;
     AppTour tour(*options.tourDirectory);
-    int failed = tour.run(AppTour::mainRoad(), [&] { return stopSignals.received(); });
+    auto steps = AppTour::mainRoad();
+    if (options.tourSteps && static_cast<size_t>(*options.tourSteps) < steps.size())
+        steps.resize(static_cast<size_t>(*options.tourSteps));
+    int failed = tour.run(steps, [&] { return stopSignals.received(); });
     delegate->applicationWillTerminate(*application);
     delegate.reset();
     application.reset();

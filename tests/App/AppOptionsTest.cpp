@@ -21,6 +21,11 @@ TEST(AppOptions, AcceptsTheWindowAndTheTour) {
     EXPECT_EQ(error, "");
     EXPECT_TRUE(tour.headless);
     EXPECT_EQ(tour.tourDirectory, std::filesystem::path("/tmp/pictures"));
+    EXPECT_FALSE(tour.tourSteps);
+
+    auto shortTour = parse({"--headless", "--tour", "/tmp/pictures", "--tour-steps", "2"}, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(shortTour.tourSteps, 2);
 }
 
 TEST(AppOptions, RefusesWhatItCannotDoWithAReason) {
@@ -35,6 +40,10 @@ TEST(AppOptions, RefusesWhatItCannotDoWithAReason) {
              {{"--scale", "nan"}, "--scale takes a number from 0.5 to 4"},
              {{"--tour", "/tmp/pictures"}, "--tour runs without a window"},
              {{"--headless", "--tour"}, "--tour needs a folder"},
+             {{"--headless", "--tour", "/tmp/p", "--tour-steps", "0"}, "--tour-steps takes a number"},
+             {{"--headless", "--tour", "/tmp/p", "--tour-steps", "2x"}, "--tour-steps takes a number"},
+             {{"--headless", "--tour", "/tmp/p", "--tour-steps"}, "--tour-steps needs a number"},
+             {{"--headless", "--tour-steps", "2"}, "--tour-steps goes with --tour"},
              {{"--server", "http://x"}, "unknown option \"--server\""},
          }) {
         std::string error;

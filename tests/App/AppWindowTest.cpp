@@ -91,11 +91,12 @@ class AppWindowTest : public ::testing::Test {
 };
 
 TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
-    // The headless tour draws the screens first, with a home of its own.
+    // The headless tour draws the two screens first, with a home of its own.
     auto tour = home.root() / "tour";
     setenv("KORVANE_HOME", (home.root() / "tour-home").c_str(), 1);
     TourSession::addAlbumPhoto(home.root() / "tour-home");
-    auto tourRun = display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string()}, 180);
+    auto tourRun =
+        display->run({KORVANE_APP_BINARY, "--headless", "--tour", tour.string(), "--tour-steps", "2"}, 180);
     EXPECT_EQ(tourRun.status, 0) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "01-log-in-screen.png")) << tourRun.output;
     ASSERT_TRUE(std::filesystem::exists(tour / "02-home.png")) << tourRun.output;
