@@ -7,6 +7,12 @@ set(KORVANE_PCH_HEADERS <nlohmann/json.hpp> <algorithm> <chrono> <cstdint> <file
     <memory> <mutex> <optional> <string> <string_view> <vector>)
 set(KORVANE_TEST_PCH_HEADERS ${KORVANE_PCH_HEADERS} <gtest/gtest.h>)
 
+# Compile options for the tests' own code (the test programs, their support library and
+# their header); the code under test keeps the tree's. The test script's optimised tree
+# compiles the tests unoptimised: optimising them took a third of its compile time and
+# tests nothing of the product.
+set(KORVANE_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added for the tests' own code")
+
 # Makes the two shared headers; called once the test framework has been found.
 function(korvane_add_precompiled_headers)
     if(NOT KORVANE_PCH)
@@ -21,6 +27,7 @@ function(korvane_add_precompiled_headers)
     add_library(korvane_test_pch OBJECT ${empty})
     target_precompile_headers(korvane_test_pch PRIVATE ${KORVANE_TEST_PCH_HEADERS})
     target_link_libraries(korvane_test_pch PRIVATE GTest::gtest)
+    target_compile_options(korvane_test_pch PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
 endfunction()
 
 # `kind` is korvane_pch or korvane_test_pch.
@@ -87,6 +94,7 @@ function(korvane_add_library name dir)
     if(sources)
         add_library(${name} STATIC ${sources})
         if(ARG_TEST_SUPPORT)
+            target_compile_options(${name} PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
             korvane_precompile_headers(${name} korvane_test_pch)
         else()
             korvane_precompile_headers(${name} korvane_pch)
@@ -112,6 +120,7 @@ function(korvane_add_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_test_support GTest::gmock GTest::gtest_main)
+    target_compile_options(${name} PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
     korvane_precompile_headers(${name} korvane_test_pch)
     korvane_unity_build(${name})
     # Position-dependent: a test program is started once per test, and the loader would
