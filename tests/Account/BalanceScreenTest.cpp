@@ -80,6 +80,8 @@ TEST_F(BalanceScreenTest, PagesAppendAndAPullDownStartsAgainAtPageOne) {
     EXPECT_EQ(screen->dataSource.size(), 10u);
     EXPECT_EQ(screen->currentPage, 2);
     EXPECT_FALSE(UIPullToRefreshControl::headerOf(*table())->isRefreshing());
+    // The balance is asked for beside the page, so its request may arrive after it.
+    EXPECT_TRUE(waitFor([&] { return server->received("user/loginByToken").size() >= 4u; }));
     EXPECT_EQ(server->received("user/loginByToken").size(), 4u) << "every pull refreshes the balance";
 
     // A failed page keeps the rows.
