@@ -45,8 +45,14 @@ std::string textOf(const Value& value) {
 
 } // namespace
 
-RQBase::RQBase() : request(std::make_shared<OVHTTPRequest>()) {
-    request->setParseJson(false);
+RQBase::RQBase() = default;
+
+OVHTTPRequest& RQBase::exchange() {
+    if (!request) {
+        request = std::make_shared<OVHTTPRequest>();
+        request->setParseJson(false);
+    }
+    return *request;
 }
 
 RQBase::~RQBase() {
@@ -98,8 +104,8 @@ void RQBase::start(RQType type) {
     if (m_running) {
         // One exchange runs one connection at a time: a new start replaces the call
         // that is still running, which then ends without its completion.
-        request->setDelegate({});
-        request->cancel();
+        exchange().setDelegate({});
+        exchange().cancel();
         m_running = false;
         endActivity();
     }
@@ -108,19 +114,21 @@ void RQBase::start(RQType type) {
     finished = false;
     prepare();
     // A request's prepare() may change rqType (to leave the token out), not the method.
-    request->setPostMethod(type == RQType::Post);
+    exchange().setPostMethod(type == RQType::Post);
     // Kept alive on purpose until the completion has run or the call is cancelled, so
     // that a screen may start a request and let go of it.
     m_keepAlive = shared_from_this();
     m_running = true;
     m_sessionEpoch = g_endedSessions;
-    request->setDelegate(weak_from_this());
-    request->start();
+    exchange().setDelegate(weak_from_this());
+    exchange().start();
 }
 
 void RQBase::cancel() {
-    request->setDelegate({});
-    request->cancel();
+    if (request) {
+        request->setDelegate({});
+        request->cancel();
+    }
     if (!m_running)
         return;
     m_running = false;
@@ -177,26 +185,26 @@ void RQBase::prepareHistory(std::string_view path, const Value& keyword, const s
 }
 
 void RQBase::prepare() {
-    request->setURL(requestUrlStr);
+    auto& request = exchange();
+    request.setURL(requestUrlStr);
     if (sendsAppstoreHeader())
-        request->addValue("1", "isFromAppstore");
+        request.addValue("1", "isFromAppstore");
     if (rqType == RQType::Post) {
-        auto user = User::currentUser();
-        std::string token = user ? user->tokenText() : std::string();
+        std::string token = User::currentTokenText();
         if (!token.empty()) {
             requestParams.set("token", token);
         } else {
             // A reused request must not send the token of a user who has since left.
             requestParams.remove("token");
-            request->removeField("token");
+            request.removeField("token");
         }
         if (!imageParams.empty()) {
             for (const auto& [field, image] : imageParams)
-                request->addPostImage(image, field);
+                request.addPostImage(image, field);
             for (const auto& field : requestParams.keys())
-                request->addParam(requestParams.get(field), field);
+                request.addParam(requestParams.get(field), field);
         } else {
-            request->addParam(requestParams, "params");
+            request.addParam(requestParams, "params");
         }
     }
     // No call ever carries a cookie.

@@ -147,6 +147,8 @@ class RQBase : public OVHTTPRequestDelegate,
     int32_t visualSize = 0;
     bool lastPage = false;
     bool needPaging = false;
+    // The HTTP exchange, made by the first start: rows of an answer mapped into request
+    // objects are never started and need none.
     std::shared_ptr<OVHTTPRequest> request;
     bool finished = false;
 
@@ -172,6 +174,7 @@ class RQBase : public OVHTTPRequestDelegate,
     virtual void didStopWithoutCompletion() {}
 
   private:
+    OVHTTPRequest& exchange();
     void start(RQType type);
     void failWith(const Error& error);
     void handleEnvelope(const Value& answer);

@@ -101,6 +101,16 @@ std::shared_ptr<User> User::currentUser() {
     return user;
 }
 
+std::string User::currentTokenText() {
+    std::string userId = currentUserId();
+    auto recordToken = Preferences::standard().entryOfDictionary(recordKey(userId), "token");
+    if (!recordToken)
+        return std::string();
+    if (auto secret = CredentialStore::shared().get(tokenAccount(userId)))
+        return *secret;
+    return recordToken->str().value_or(std::string());
+}
+
 bool User::isNeedAutoLogin() {
     auto user = currentUser();
     return user && !user->tokenText().empty();

@@ -64,6 +64,9 @@ class User {
     void save() const;
     // A fresh record of the current user, or nothing when none is stored.
     static std::shared_ptr<User> currentUser();
+    // currentUser()'s token text (empty without a current user), without building the
+    // record: every call to the server asks for it.
+    static std::string currentTokenText();
     static bool isNeedAutoLogin();
     // Whether the stored current user has a token; this object's fields do not count.
     bool isLogined() const;

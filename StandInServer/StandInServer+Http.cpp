@@ -42,6 +42,9 @@ void StandInServer::configure(httplib::Server& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     server.set_payload_max_length(kPayloadLimit);
     server.set_keep_alive_timeout(1);
+    // A client keeps its connection for as many requests as it likes, as a production
+    // server lets it; closing after every few requests made each client connect again.
+    server.set_keep_alive_max_count(1000);
     // Answers go out at once: the library writes an answer's head and body apart, and
     // with Nagle's algorithm the body would wait for the client's delayed ACK (some
     // 40 ms on every reused connection). Accepted sockets inherit the option.

@@ -190,12 +190,6 @@ void OVHTTPRequest::setBuiltHeader(std::string value, std::string_view field) {
 }
 
 void OVHTTPRequest::buildup() {
-    char boundaryText[32];
-    uint32_t first = nextRandom();
-    uint32_t second = nextRandom();
-    std::snprintf(boundaryText, sizeof boundaryText, "Boundary+%08X%08X", first, second);
-    std::string boundary = boundaryText;
-
     // A header an earlier build set (and nobody changed since) does not belong to this one.
     // (No structured binding here: clang 14, which builds the fuzz targets, cannot
     // capture one in a lambda.)
@@ -213,6 +207,12 @@ void OVHTTPRequest::buildup() {
     }
     Value::Bytes body;
     if (m_multipart) {
+        // Only a multipart body needs a boundary; a form post draws no random numbers.
+        char boundaryText[32];
+        uint32_t first = nextRandom();
+        uint32_t second = nextRandom();
+        std::snprintf(boundaryText, sizeof boundaryText, "Boundary+%08X%08X", first, second);
+        std::string boundary = boundaryText;
         body = multipartBody(boundary);
         setBuiltHeader("multipart/form-data; boundary=" + boundary, "Content-Type");
     } else {

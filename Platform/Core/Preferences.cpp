@@ -40,6 +40,23 @@ Value Preferences::objectForKey(std::string_view key) const {
     return m_defaults.get(key);
 }
 
+std::optional<Value> Preferences::entryOfDictionary(std::string_view key, std::string_view entry) const {
+    std::lock_guard lock(m_mutex);
+    const Value::Json& stored = m_file.values().json();
+    auto found = stored.find(key);
+    const Value::Json* dictionary = nullptr;
+    if (found != stored.end()) {
+        dictionary = &*found;
+    } else if (const auto& defaults = m_defaults.json(); defaults.is_object()) {
+        if (auto registered = defaults.find(key); registered != defaults.end())
+            dictionary = &*registered;
+    }
+    if (!dictionary || !dictionary->is_object())
+        return std::nullopt;
+    auto item = dictionary->find(entry);
+    return item == dictionary->end() ? Value() : Value(*item);
+}
+
 std::optional<std::string> Preferences::stringForKey(std::string_view key) const {
     return objectForKey(key).str();
 }

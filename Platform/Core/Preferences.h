@@ -35,6 +35,10 @@ class Preferences {
 
     // The stored value, else the registered default, else null.
     Value objectForKey(std::string_view key) const;
+    // One entry of the dictionary stored (else registered) under `key`, read without
+    // copying the rest of it: nothing when `key` holds no dictionary, null when the
+    // dictionary lacks the entry.
+    std::optional<Value> entryOfDictionary(std::string_view key, std::string_view entry) const;
     // The text of a stored string, or a stored number's decimal text; nothing else.
     std::optional<std::string> stringForKey(std::string_view key) const;
     // Tolerant readings of the stored value (0 / NO when absent).

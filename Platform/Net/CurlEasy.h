@@ -21,7 +21,8 @@ class CurlEasy {
     // curl's setters.
     CURL* get() const { return m_handle; }
     operator CURL*() const { return m_handle; }
-    // Stops the transfer and frees the handle now.
+    // Stops the transfer and lets go of the handle now (reset, it may serve a later
+    // CurlEasy).
     void reset();
 
     // Runs the handle on the shared driver; false when curl refuses it (the handler is

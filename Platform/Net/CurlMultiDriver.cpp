@@ -5,6 +5,7 @@
 #include "Platform/Net/CurlGlobal.h"
 #include "Platform/Net/NetworkActivity.h"
 
+#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -33,6 +34,11 @@ void CurlMultiDriver::ensureLive() {
         Log::error("network: cannot create the transfer timer; transfers will stall");
     else
         m_timerSource = FdSource::watch(m_timerFd, FdSource::Read, [this](int, unsigned) { timerReady(); });
+    m_nowFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_nowFd < 0)
+        Log::error("network: cannot create the transfer wake-up; transfers will stall");
+    else
+        m_nowSource = FdSource::watch(m_nowFd, FdSource::Read, [this](int, unsigned) { nowReady(); });
     m_generation = generation;
 }
 
@@ -55,6 +61,11 @@ void CurlMultiDriver::tearDown() {
         close(m_timerFd);
     m_timerFd = -1;
     m_timerArmed = false;
+    m_nowSource.reset();
+    if (m_nowFd >= 0)
+        close(m_nowFd);
+    m_nowFd = -1;
+    m_nowPending = false;
     stale.clear();
 }
 
@@ -118,25 +129,45 @@ int CurlMultiDriver::onSocket(CURL*, curl_socket_t socket, int what, void* self,
 
 int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
-    if (driver.m_timerFd < 0)
+    if (driver.m_timerFd < 0 || driver.m_nowFd < 0)
         return -1;
-    // curl asks to disarm after nearly every step; a timer that is not armed needs no
-    // system call for that.
-    if (timeoutMs < 0 && !driver.m_timerArmed)
+    // curl keeps one time-out: a new one replaces the old, whichever way it waits.
+    // "At once" (every transfer starts with it) is an eventfd made readable, so it
+    // costs a write and a read instead of arming a one-nanosecond timer, whose expiry
+    // is an interrupt. It stays a descriptor rather than becoming a task on the loop:
+    // a task would also run inside a test's manual-clock step, so a transfer could
+    // start and finish there before the test has looked at it under way.
+    if (timeoutMs == 0) {
+        driver.disarmTimer();
+        if (!driver.m_nowPending) {
+            driver.m_nowPending = true;
+            uint64_t one = 1;
+            [[maybe_unused]] auto written = write(driver.m_nowFd, &one, sizeof one);
+        }
         return 0;
-    // "At once" stays on the timerfd rather than becoming a task on the loop: a task
-    // would also run inside a test's manual-clock step, so a transfer could start and
-    // finish there before the test has looked at it under way.
-    driver.m_timerArmed = timeoutMs >= 0;
-    itimerspec setting{};
-    if (timeoutMs >= 0) {
-        // A zero time would disarm the timer; "now" is the smallest step instead.
-        long nanoseconds = timeoutMs == 0 ? 1 : (timeoutMs % 1000) * 1000000L;
-        setting.it_value.tv_sec = timeoutMs / 1000;
-        setting.it_value.tv_nsec = nanoseconds;
     }
+    // A wake-up still in the descriptor is ignored once it has been replaced.
+    driver.m_nowPending = false;
+    if (timeoutMs < 0) {
+        driver.disarmTimer();
+        return 0;
+    }
+    driver.m_timerArmed = true;
+    itimerspec setting{};
+    setting.it_value.tv_sec = timeoutMs / 1000;
+    setting.it_value.tv_nsec = (timeoutMs % 1000) * 1000000L;
     timerfd_settime(driver.m_timerFd, 0, &setting, nullptr);
     return 0;
+}
+
+void CurlMultiDriver::disarmTimer() {
+    // curl asks to disarm after nearly every step; a timer that is not armed needs no
+    // system call for that.
+    if (!m_timerArmed)
+        return;
+    m_timerArmed = false;
+    itimerspec setting{};
+    timerfd_settime(m_timerFd, 0, &setting, nullptr);
 }
 
 void CurlMultiDriver::act(curl_socket_t socket, int flags) {
@@ -161,6 +192,14 @@ void CurlMultiDriver::timerReady() {
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
     // The timer is one-shot: once it has fired it is no longer armed.
     m_timerArmed = false;
+    act(CURL_SOCKET_TIMEOUT, 0);
+}
+
+void CurlMultiDriver::nowReady() {
+    uint64_t count = 0;
+    [[maybe_unused]] auto got = read(m_nowFd, &count, sizeof count);
+    if (!std::exchange(m_nowPending, false))
+        return;
     act(CURL_SOCKET_TIMEOUT, 0);
 }
 

@@ -11,7 +11,7 @@
 
 // CurlMultiDriver runs every asynchronous transfer of the process on one curl multi
 // handle, driven by the main run loop: curl's sockets are watched with FdSources and
-// its timer is a timerfd watched the same way, so transfers move on real time even
+// its timer is a timerfd watched the same way (an eventfd for "at once"), so transfers move on real time even
 // while a test drives the loop with a manual clock. No thread is made per transfer and
 // nothing blocks the main thread. Main thread only.
 //
@@ -60,6 +60,8 @@ class CurlMultiDriver {
     void tearDown();
     void socketReady(int fd, unsigned events);
     void timerReady();
+    void nowReady();
+    void disarmTimer();
     // Lets curl act on the socket (or on its time-out), then runs the finished handlers.
     void act(curl_socket_t socket, int flags);
     void collectFinished();
@@ -72,6 +74,11 @@ class CurlMultiDriver {
     // Whether the timerfd holds a time that has not yet passed.
     bool m_timerArmed = false;
     std::unique_ptr<FdSource> m_timerSource;
+    // Made readable when curl asks to act at once; m_nowPending says whether that
+    // request still stands.
+    int m_nowFd = -1;
+    bool m_nowPending = false;
+    std::unique_ptr<FdSource> m_nowSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
 

@@ -115,6 +115,38 @@ TEST_F(UserTest, ARecordHoldingItsOwnTokenLogsInAndMovesTheTokenOnSave) {
     EXPECT_EQ(User::currentUser()->tokenText(), "legacy");
 }
 
+// Calls read the token alone; it must be the very token a full record would carry.
+TEST_F(UserTest, TheTokenAloneMatchesTheFullRecordInEveryStoredState) {
+    struct Case {
+        const char* name;
+        const char* record; // Stored under the current id; null stores none.
+        const char* secret; // In the credential store; null stores none.
+        const char* token;
+    };
+    const Case cases[] = {
+        {"no record", nullptr, "orphan", ""},
+        {"not a dictionary", R"("text")", "orphan", ""},
+        {"token in the store", R"({"Id":"9"})", "stored", "stored"},
+        {"token in the record", R"({"Id":"9","token":"legacy"})", nullptr, "legacy"},
+        {"the store wins", R"({"Id":"9","token":"legacy"})", "stored", "stored"},
+        {"no token anywhere", R"({"Id":"9"})", nullptr, ""},
+        {"a number for a token", R"({"Id":"9","token":12})", nullptr, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.reset();
+        home = std::make_unique<TestHome>();
+        Preferences::standard().setString("9", "k_CurrentUserId");
+        if (c.record)
+            Preferences::standard().setObject(*Value::parse(c.record), "k_currentUser_9");
+        if (c.secret)
+            CredentialStore::shared().set(User::tokenAccount("9"), c.secret);
+        auto user = User::currentUser();
+        EXPECT_EQ(user ? user->tokenText() : std::string(), c.token);
+        EXPECT_EQ(User::currentTokenText(), c.token);
+    }
+}
+
 TEST_F(UserTest, APasswordEntryInAStoredRecordIsNotApplied) {
     Preferences::standard().setObject(*Value::parse(R"({"Id":"9","password":"x"})"), "k_currentUser_9");
     Preferences::standard().setString("9", "k_CurrentUserId");
