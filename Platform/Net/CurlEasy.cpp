@@ -45,6 +45,9 @@ void CurlEasy::reset() {
     auto* handle = std::exchange(m_handle, nullptr);
     if (!handle)
         return;
+    // A reset forgets the handle's list of cookie files to read without freeing it;
+    // clearing it first frees it (the shared cookies stay in their store).
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
     curl_easy_reset(handle);
     {
         std::lock_guard guard(g_spareMutex);
