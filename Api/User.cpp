@@ -61,6 +61,14 @@ std::string User::tokenText() const {
     return token.str().value_or(std::string());
 }
 
+Value User::storedToken(const std::string& userId, Value recordToken) {
+    // A record written before tokens moved to the credential store keeps its own
+    // token until the next save moves it there.
+    if (auto secret = CredentialStore::shared().get(tokenAccount(userId)))
+        return Value(*secret);
+    return recordToken;
+}
+
 std::string User::currentUserId() {
     return Preferences::standard().objectForKey(CurrentUserIdKey).str().value_or(std::string());
 }
@@ -94,10 +102,7 @@ std::shared_ptr<User> User::currentUser() {
         return nullptr;
     record.remove("password");
     auto user = PWKeyValue::objectWithKeyValues<User>(record);
-    // A record written before tokens moved to the credential store keeps its own
-    // token until the next save moves it there.
-    if (auto secret = CredentialStore::shared().get(tokenAccount(userId)))
-        user->token = Value(*secret);
+    user->token = storedToken(userId, user->token);
     return user;
 }
 
@@ -106,14 +111,11 @@ std::string User::currentTokenText() {
     auto recordToken = Preferences::standard().entryOfDictionary(recordKey(userId), "token");
     if (!recordToken)
         return std::string();
-    if (auto secret = CredentialStore::shared().get(tokenAccount(userId)))
-        return *secret;
-    return recordToken->str().value_or(std::string());
+    return storedToken(userId, *recordToken).str().value_or(std::string());
 }
 
 bool User::isNeedAutoLogin() {
-    auto user = currentUser();
-    return user && !user->tokenText().empty();
+    return !currentTokenText().empty();
 }
 
 bool User::isLogined() const {

@@ -81,4 +81,8 @@ class User {
 
     // The stored id of the current user (empty when none was ever stored).
     static std::string currentUserId();
+
+  private:
+    // The user's token: the credential store's, else the one its record holds.
+    static Value storedToken(const std::string& userId, Value recordToken);
 };

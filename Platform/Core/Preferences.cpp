@@ -33,24 +33,27 @@ void Preferences::saveLocked() {
     m_dirty = false;
 }
 
+const Value::Json* Preferences::lookUpLocked(std::string_view key) const {
+    auto find = [key](const Value::Json& values) -> const Value::Json* {
+        if (!values.is_object())
+            return nullptr;
+        auto found = values.find(key);
+        return found == values.end() ? nullptr : &*found;
+    };
+    if (const Value::Json* stored = find(m_file.values().json()))
+        return stored;
+    return find(m_defaults.json());
+}
+
 Value Preferences::objectForKey(std::string_view key) const {
     std::lock_guard lock(m_mutex);
-    if (m_file.values().contains(key))
-        return m_file.values().get(key);
-    return m_defaults.get(key);
+    const Value::Json* found = lookUpLocked(key);
+    return found ? Value(*found) : Value();
 }
 
 std::optional<Value> Preferences::entryOfDictionary(std::string_view key, std::string_view entry) const {
     std::lock_guard lock(m_mutex);
-    const Value::Json& stored = m_file.values().json();
-    auto found = stored.find(key);
-    const Value::Json* dictionary = nullptr;
-    if (found != stored.end()) {
-        dictionary = &*found;
-    } else if (const auto& defaults = m_defaults.json(); defaults.is_object()) {
-        if (auto registered = defaults.find(key); registered != defaults.end())
-            dictionary = &*registered;
-    }
+    const Value::Json* dictionary = lookUpLocked(key);
     if (!dictionary || !dictionary->is_object())
         return std::nullopt;
     auto item = dictionary->find(entry);

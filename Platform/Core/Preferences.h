@@ -68,6 +68,9 @@ class Preferences {
 
   private:
     void saveLocked();
+    // The value stored under `key`, else the registered default, else none; the caller
+    // holds the lock.
+    const Value::Json* lookUpLocked(std::string_view key) const;
 
     mutable std::mutex m_mutex;
     // Reading the file on first use changes it, also from a const reader.
