@@ -11,9 +11,9 @@
 
 // CurlMultiDriver runs every asynchronous transfer of the process on one curl multi
 // handle, driven by the main run loop: curl's sockets are watched with FdSources and
-// its timer is a timerfd watched the same way (an eventfd for "at once"), so transfers move on real time even
-// while a test drives the loop with a manual clock. No thread is made per transfer and
-// nothing blocks the main thread. Main thread only.
+// its timer is a timerfd watched the same way (an eventfd for "at once"), so transfers
+// move on real time even while a test drives the loop with a manual clock. No thread is
+// made per transfer and nothing blocks the main thread. Main thread only.
 //
 // A transfer's completion handler runs on the main thread, outside curl's callbacks,
 // after the handle has left the multi handle. A transfer stays on the multi handle as
