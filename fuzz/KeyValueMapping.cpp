@@ -1,6 +1,7 @@
 // Decodes any bytes as JSON, maps the result onto model objects with object, integer,
 // float and boolean properties, and asks every value every tolerant question. Nothing
 // may crash, hang or leak. Longer runs: see "Fuzzing" in the README.
+#include "Platform/Core/Error.h"
 #include "Platform/Core/Value.h"
 #include "Util/NSDictionary+Convenient.h"
 #include "Util/NSDictionary+Orvel.h"
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -76,7 +78,14 @@ void askEverything(const Value& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto decoded = Value::parse(text);
+    Error error;
+    auto decoded = Value::parse(text, &error);
+    // The tree is the JSON library's own, and what it refuses is refused (so is nesting
+    // past our limit, which it would take).
+    auto library = Value::Json::parse(text, nullptr, false);
+    bool tooDeep = !decoded && error.localizedDescription().find("nesting deeper") != std::string::npos;
+    if (decoded ? decoded->json() != library : !library.is_discarded() && !tooDeep)
+        __builtin_trap();
     if (!decoded)
         return 0;
     askEverything(*decoded);

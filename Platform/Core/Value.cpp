@@ -1,6 +1,7 @@
 #include "Platform/Core/Value.h"
 
 #include "Platform/Core/Error.h"
+#include "Platform/Core/JsonDecoder.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,6 +84,8 @@ std::optional<Value> Value::parse(std::string_view text, Error* error) {
     };
     if (!nestingWithin(text, MaxDepth))
         return fail("nesting deeper than " + std::to_string(MaxDepth));
+    if (auto decoded = JsonDecoder::decode(text))
+        return Value(std::move(*decoded));
     try {
         return Value(Json::parse(text.begin(), text.end()));
     } catch (const Json::parse_error& e) {

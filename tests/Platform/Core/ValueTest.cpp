@@ -1,5 +1,6 @@
 #include "Platform/Core/Value.h"
 #include "Platform/Core/Error.h"
+#include "Platform/Core/JsonDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,31 @@ TEST(ValueTest, DecodingKeepsOrderAndNeverThrows) {
         EXPECT_FALSE(Value::parse(bad, &error)) << bad;
         EXPECT_NE(error.localizedDescription().find("Bad JSON"), std::string::npos);
     }
+}
+
+TEST(ValueTest, DecodingGivesTheJsonLibrarysOwnTree) {
+    // Same values, kinds and key order as the library's builder, repeated keys included
+    // (first place, last value), and the same refusals.
+    const std::string texts[] = {
+        R"({"a":1,"b":{"c":[],"d":{}},"a":{"x":2},"e":[[],[{}],[1,[2,[3]]]]})",
+        R"([-9223372036854775808,18446744073709551615,0.1,-0.0,1E2,true,false,null])",
+        R"({"long key that does not fit a short string":"and a value that does not either","":""})",
+        R"(["\u6f02\u4eae","\ud83d\ude00","tab\there","漂亮"])",
+        R"({"list":[{"id":1,"id":2},{"id":3,"name":null},{}],"total":3})",
+        "  \"only a string\"  ", "12", "[1,]", "{\"a\" 1}", "[\"\\ud800\"]", "{} {}", "", "[1e400]", "[-0,0,-1]",
+        // Past 64 bits: floating point, as the library reads it.
+        "[18446744073709551616,-9223372036854775809]", "\xEF\xBB\xBF[1]",
+    };
+    for (const auto& text : texts) {
+        auto ours = Value::parse(text);
+        auto theirs = Value::Json::parse(text, nullptr, false);
+        ASSERT_EQ(ours.has_value(), !theirs.is_discarded()) << text;
+        if (ours) {
+            EXPECT_EQ(ours->json(), theirs) << text;
+        }
+    }
+    EXPECT_TRUE(JsonDecoder::decode(texts[0]));
+    EXPECT_FALSE(JsonDecoder::decode("[18446744073709551616]"));
 }
 
 TEST(ValueTest, NestingIsLimitedAndBracketsInsideStringsDoNotCount) {
