@@ -60,7 +60,8 @@ void CurlMultiDriver::tearDown() {
     if (m_timerFd >= 0)
         close(m_timerFd);
     m_timerFd = -1;
-    m_timerArmed = false;
+    m_due.reset();
+    m_timerAt.reset();
     m_nowSource.reset();
     if (m_nowFd >= 0)
         close(m_nowFd);
@@ -72,12 +73,38 @@ void CurlMultiDriver::tearDown() {
 CurlMultiDriver::Registration CurlMultiDriver::add(CURL* easy, Completion completion) {
     ensureLive();
     m_transfers[easy] = std::move(completion);
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+    m_adding = true;
+    CURLMcode added = curl_multi_add_handle(m_multi, easy);
+    m_adding = false;
+    if (added != CURLM_OK) {
+        m_nowPending = false;
         m_transfers.erase(easy);
         return {};
     }
     NetworkActivity::transferStarted();
+    actOnNewTransfer();
     return Registration(easy);
+}
+
+void CurlMultiDriver::actOnNewTransfer() {
+    // curl asks to act at once on every transfer added: done here, so that the request
+    // leaves now rather than a turn of the loop later. Handlers never run inside add():
+    // a transfer that has already ended (a refused address, say) is collected on the
+    // next turn.
+    if (!std::exchange(m_nowPending, false))
+        return;
+    int running = 0;
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    if (running < static_cast<int>(m_transfers.size()))
+        wakeNow();
+}
+
+void CurlMultiDriver::wakeNow() {
+    if (m_nowPending)
+        return;
+    m_nowPending = true;
+    uint64_t one = 1;
+    [[maybe_unused]] auto written = write(m_nowFd, &one, sizeof one);
 }
 
 CurlMultiDriver::Registration& CurlMultiDriver::Registration::operator=(Registration&& other) noexcept {
@@ -132,42 +159,38 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     if (driver.m_timerFd < 0 || driver.m_nowFd < 0)
         return -1;
     // curl keeps one time-out: a new one replaces the old, whichever way it waits.
+    driver.m_due.reset();
     // "At once" (every transfer starts with it) is an eventfd made readable, so it
     // costs a write and a read instead of arming a one-nanosecond timer, whose expiry
     // is an interrupt. It stays a descriptor rather than becoming a task on the loop:
     // a task would also run inside a test's manual-clock step, so a transfer could
     // start and finish there before the test has looked at it under way.
     if (timeoutMs == 0) {
-        driver.disarmTimer();
-        if (!driver.m_nowPending) {
+        if (driver.m_adding)
             driver.m_nowPending = true;
-            uint64_t one = 1;
-            [[maybe_unused]] auto written = write(driver.m_nowFd, &one, sizeof one);
-        }
+        else
+            driver.wakeNow();
         return 0;
     }
     // A wake-up still in the descriptor is ignored once it has been replaced.
     driver.m_nowPending = false;
-    if (timeoutMs < 0) {
-        driver.disarmTimer();
+    if (timeoutMs < 0)
         return 0;
-    }
-    driver.m_timerArmed = true;
-    itimerspec setting{};
-    setting.it_value.tv_sec = timeoutMs / 1000;
-    setting.it_value.tv_nsec = (timeoutMs % 1000) * 1000000L;
-    timerfd_settime(driver.m_timerFd, 0, &setting, nullptr);
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    driver.m_due = due;
+    if (!driver.m_timerAt || *driver.m_timerAt > due)
+        driver.setTimer(due);
     return 0;
 }
 
-void CurlMultiDriver::disarmTimer() {
-    // curl asks to disarm after nearly every step; a timer that is not armed needs no
-    // system call for that.
-    if (!m_timerArmed)
-        return;
-    m_timerArmed = false;
+void CurlMultiDriver::setTimer(std::chrono::steady_clock::time_point at) {
+    // The steady clock is CLOCK_MONOTONIC, the timer's own clock.
+    auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
     itimerspec setting{};
-    timerfd_settime(m_timerFd, 0, &setting, nullptr);
+    setting.it_value.tv_sec = static_cast<time_t>(sinceStart / 1000000000);
+    setting.it_value.tv_nsec = static_cast<long>(sinceStart % 1000000000);
+    m_timerAt = at;
+    timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
 void CurlMultiDriver::act(curl_socket_t socket, int flags) {
@@ -190,8 +213,15 @@ void CurlMultiDriver::socketReady(int fd, unsigned events) {
 void CurlMultiDriver::timerReady() {
     uint64_t expirations = 0;
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
-    // The timer is one-shot: once it has fired it is no longer armed.
-    m_timerArmed = false;
+    // The timer is one-shot: once it has fired it is no longer set.
+    m_timerAt.reset();
+    if (!m_due)
+        return;
+    if (std::chrono::steady_clock::now() < *m_due) {
+        setTimer(*m_due);
+        return;
+    }
+    m_due.reset();
     act(CURL_SOCKET_TIMEOUT, 0);
 }
 

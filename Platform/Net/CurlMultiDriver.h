@@ -4,9 +4,11 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // CurlMultiDriver runs every asynchronous transfer of the process on one curl multi
@@ -61,7 +63,9 @@ class CurlMultiDriver {
     void socketReady(int fd, unsigned events);
     void timerReady();
     void nowReady();
-    void disarmTimer();
+    void actOnNewTransfer();
+    void wakeNow();
+    void setTimer(std::chrono::steady_clock::time_point at);
     // Lets curl act on the socket (or on its time-out), then runs the finished handlers.
     void act(curl_socket_t socket, int flags);
     void collectFinished();
@@ -71,13 +75,20 @@ class CurlMultiDriver {
 
     CURLM* m_multi = nullptr;
     int m_timerFd = -1;
-    // Whether the timerfd holds a time that has not yet passed.
-    bool m_timerArmed = false;
+    // When curl wants to act on its time-out (it keeps one), and when the timerfd is
+    // set to fire. The timer may be set earlier than curl's time-out, or set when curl
+    // has none: curl moves or drops its time-out at nearly every step, and the timer is
+    // only set again where it would fire late, as each setting is a system call. A
+    // firing before the time-out sets the timer for it; a firing after none is ignored.
+    std::optional<std::chrono::steady_clock::time_point> m_due;
+    std::optional<std::chrono::steady_clock::time_point> m_timerAt;
     std::unique_ptr<FdSource> m_timerSource;
     // Made readable when curl asks to act at once; m_nowPending says whether that
     // request still stands.
     int m_nowFd = -1;
     bool m_nowPending = false;
+    // Set while curl takes a new transfer: its "at once" is acted on before add() ends.
+    bool m_adding = false;
     std::unique_ptr<FdSource> m_nowSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
