@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,23 +57,32 @@ Json build(simdjson::dom::element element) {
 // destroyed after its thread-local ones, and may still decode in their destructors.
 thread_local bool keptParserGone = false;
 
-struct KeptParser {
+// A parser that refuses nesting deeper than Value's limit. One that could not make its
+// buffers is not used: it would grow them later with the parser's own, deeper limit.
+struct LimitedParser {
     simdjson::dom::parser parser;
+    bool ready = parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, Value::MaxDepth) == simdjson::SUCCESS;
+};
+
+struct KeptParser : LimitedParser {
     ~KeptParser() { keptParserGone = true; }
 };
 
 } // namespace
 
 std::optional<Value::Json> JsonDecoder::decode(std::string_view text) {
-    simdjson::dom::parser once;
-    simdjson::dom::parser* chosen = &once;
+    std::optional<LimitedParser> once;
+    LimitedParser* limited = nullptr;
     if (text.size() <= KeptBufferLimit && !keptParserGone) {
         thread_local KeptParser kept;
-        chosen = &kept.parser;
+        limited = &kept;
+    } else {
+        limited = &once.emplace();
     }
-    auto& parser = *chosen;
+    if (!limited->ready)
+        return std::nullopt;
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+    if (limited->parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return std::nullopt;
     return build(root);
 }

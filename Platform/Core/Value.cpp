@@ -82,10 +82,10 @@ std::optional<Value> Value::parse(std::string_view text, Error* error) {
             *error = Error(Error::GeneralDomain, -1, "Bad JSON: " + why);
         return std::nullopt;
     };
-    if (!nestingWithin(text, MaxDepth))
-        return fail("nesting deeper than " + std::to_string(MaxDepth));
     if (auto decoded = JsonDecoder::decode(text))
         return Value(std::move(*decoded));
+    if (!nestingWithin(text, MaxDepth))
+        return fail("nesting deeper than " + std::to_string(MaxDepth));
     try {
         return Value(Json::parse(text.begin(), text.end()));
     } catch (const Json::parse_error& e) {

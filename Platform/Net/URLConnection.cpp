@@ -22,6 +22,18 @@ URLConnection::URLConnection(URLRequest request, std::weak_ptr<URLConnectionDele
 // The transfer stops with its owner.
 URLConnection::~URLConnection() = default;
 
+template <class Message>
+void URLConnection::deliver(Message message) {
+    RunLoop::main().post([self = shared_from_this(), message = std::move(message)] {
+        if (self->m_state != State::Running)
+            return;
+        // Held for the length of the call: the delegate may drop its last reference.
+        auto delegate = self->m_delegate;
+        if (delegate)
+            message(*delegate, *self);
+    });
+}
+
 void URLConnection::start() {
     if (m_state != State::Created)
         return;
@@ -84,17 +96,6 @@ void URLConnection::transferEnded(int curlCode) {
         error = m_transfer->errorFor(code);
     m_transfer.reset();
     deliverEnd(std::move(error));
-}
-
-void URLConnection::deliver(std::function<void(URLConnectionDelegate&, URLConnection&)> message) {
-    RunLoop::main().post([self = shared_from_this(), message = std::move(message)] {
-        if (self->m_state != State::Running)
-            return;
-        // Held for the length of the call: the delegate may drop its last reference.
-        auto delegate = self->m_delegate;
-        if (delegate)
-            message(*delegate, *self);
-    });
 }
 
 void URLConnection::deliverEnd(std::optional<Error> error) {

@@ -60,7 +60,10 @@ class URLConnection : public std::enable_shared_from_this<URLConnection> {
     enum class State { Created, Running, Finished, Cancelled };
 
     URLConnection(URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate);
-    void deliver(std::function<void(URLConnectionDelegate&, URLConnection&)> message);
+    // Posts message(delegate, connection) to the loop, to run while the connection is
+    // still running and has its delegate. Defined where it is used.
+    template <class Message>
+    void deliver(Message message);
     void deliverEnd(std::optional<Error> error);
     void transferEnded(int curlCode);
 
