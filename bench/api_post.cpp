@@ -99,30 +99,46 @@ void BM_PostThroughRQBase(benchmark::State& state) {
     (void)w;
 }
 
-void BM_PostWithBareCurl(benchmark::State& state) {
+// The bare POST again and again, each answer handed to read(), which says whether it
+// could read it.
+template <class Read>
+void postBare(benchmark::State& state, Read read) {
     BarePost post(world());
     for (auto _ : state) {
         const std::string* reply = post.perform();
         if (!reply)
             state.SkipWithError("the transfer failed");
-        benchmark::DoNotOptimize(reply);
+        else if (!read(*reply))
+            state.SkipWithError("the answer is not JSON");
     }
 }
 
+void BM_PostWithBareCurl(benchmark::State& state) {
+    postBare(state, [](const std::string& reply) {
+        benchmark::DoNotOptimize(reply.data());
+        return true;
+    });
+}
+
 // Where the difference goes: the same transfer with the answer decoded by the JSON
-// library alone (the decoded tree is freed each time, as ours is), and the same POST
-// through the HTTP exchange alone (run loop and multi interface, no envelope).
+// library's own parser (the decoded tree is freed each time, as ours is); the same with
+// the decoder ours uses (Value::parse, faster than the library's own), the floor of ours
+// with the decoding work held equal; and the same POST through the HTTP exchange alone
+// (run loop and multi interface, no envelope).
 void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
-    BarePost post(world());
-    for (auto _ : state) {
-        const std::string* reply = post.perform();
-        if (!reply)
-            state.SkipWithError("the transfer failed");
-        auto json = Value::Json::parse(*reply, nullptr, false);
-        if (json.is_discarded())
-            state.SkipWithError("the answer is not JSON");
+    postBare(state, [](const std::string& reply) {
+        auto json = Value::Json::parse(reply, nullptr, false);
         benchmark::DoNotOptimize(json);
-    }
+        return !json.is_discarded();
+    });
+}
+
+void BM_PostWithBareCurlAndValueDecode(benchmark::State& state) {
+    postBare(state, [](const std::string& reply) {
+        auto value = Value::parse(reply);
+        benchmark::DoNotOptimize(value);
+        return value.has_value();
+    });
 }
 
 class Finish : public OVHTTPRequestDelegate {
@@ -155,6 +171,7 @@ void BM_PostThroughExchange(benchmark::State& state) {
 
 BENCHMARK(BM_PostWithBareCurl)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PostWithBareCurlAndValueDecode)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -165,6 +182,8 @@ int main(int argc, char** argv) {
         reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl", 1.25);
         reporter.printRatio("RQBase / bare libcurl with the answer decoded", "BM_PostThroughRQBase",
                             "BM_PostWithBareCurlAndDecode", 1.10);
+        reporter.printRatio("RQBase / bare libcurl with the answer decoded as ours is", "BM_PostThroughRQBase",
+                            "BM_PostWithBareCurlAndValueDecode", 1.10);
         reporter.printRatio("the HTTP exchange alone / bare libcurl", "BM_PostThroughExchange",
                             "BM_PostWithBareCurl");
     });
