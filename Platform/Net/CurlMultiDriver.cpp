@@ -160,11 +160,12 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
         return -1;
     // curl keeps one time-out: a new one replaces the old, whichever way it waits.
     driver.m_due.reset();
-    // "At once" (every transfer starts with it) is an eventfd made readable, so it
-    // costs a write and a read instead of arming a one-nanosecond timer, whose expiry
-    // is an interrupt. It stays a descriptor rather than becoming a task on the loop:
-    // a task would also run inside a test's manual-clock step, so a transfer could
-    // start and finish there before the test has looked at it under way.
+    // "At once" for a transfer being added is acted on before add() returns. Any other
+    // is an eventfd made readable, so it costs a write and a read instead of arming a
+    // one-nanosecond timer, whose expiry is an interrupt. It stays a descriptor rather
+    // than becoming a task on the loop: a task would also run inside a test's
+    // manual-clock step, so a transfer could start and finish there before the test has
+    // looked at it under way.
     if (timeoutMs == 0) {
         if (driver.m_adding)
             driver.m_nowPending = true;
