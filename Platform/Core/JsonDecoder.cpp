@@ -71,6 +71,9 @@ struct KeptParser : LimitedParser {
 } // namespace
 
 std::optional<Value::Json> JsonDecoder::decode(std::string_view text) {
+    // Empty text is no JSON (and its data may be null, which the parser would copy).
+    if (text.empty())
+        return std::nullopt;
     std::optional<LimitedParser> once;
     LimitedParser* limited = nullptr;
     if (text.size() <= KeptBufferLimit && !keptParserGone) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -88,6 +89,8 @@ TEST(ValueTest, DecodingGivesTheJsonLibrarysOwnTree) {
             EXPECT_EQ(ours->json(), theirs) << text;
         }
     }
+    // An empty view may carry no data at all.
+    EXPECT_FALSE(Value::parse(std::string_view()));
     EXPECT_TRUE(JsonDecoder::decode(texts[0]));
     EXPECT_FALSE(JsonDecoder::decode("[18446744073709551616]"));
 }
