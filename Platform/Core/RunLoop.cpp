@@ -266,8 +266,9 @@ void RunLoop::runOnce(double maxWait) {
             wait = std::min(wait, std::max(0.0, untilTimer));
     }
 
-    std::vector<pollfd> fds;
-    std::vector<std::shared_ptr<FdSource::State>> watched;
+    auto fds = std::exchange(m_pollList, {});
+    auto watched = std::exchange(m_polledSources, {});
+    fds.clear();
     if (m_wakeFd >= 0)
         fds.push_back({m_wakeFd, POLLIN, 0});
     for (auto& source : m_sources) {
@@ -307,6 +308,9 @@ void RunLoop::runOnce(double maxWait) {
         }
     }
     fireDueTimers(now());
+    watched.clear();
+    m_pollList = std::move(fds);
+    m_polledSources = std::move(watched);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout) {

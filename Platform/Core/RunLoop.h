@@ -16,6 +16,8 @@
 #include "Platform/Core/FdSource.h"
 #include "Platform/Core/Timer.h"
 
+struct pollfd;
+
 // RunLoop is the one main run loop of the app. Everything that touches screens,
 // connections, overlays and alerts runs on it, on the main thread (the thread that
 // first asked for RunLoop::main()).
@@ -119,6 +121,10 @@ class RunLoop {
     std::map<TimerKey, std::shared_ptr<Timer::State>> m_timers;
     uint64_t m_timerSequence = 0;
     std::vector<std::shared_ptr<FdSource::State>> m_sources;
+    // A turn's lists of what it polls, kept between turns for their capacity. A nested
+    // turn (a callback that runs the loop) finds them taken and makes its own.
+    std::vector<pollfd> m_pollList;
+    std::vector<std::shared_ptr<FdSource::State>> m_polledSources;
 
     SteadyClock m_steadyClock;
     std::unique_ptr<ManualClock> m_manualClock;
