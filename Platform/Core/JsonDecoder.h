@@ -12,8 +12,9 @@
 //
 // It answers nothing for any text it does not take (bad text, nesting deeper than
 // Value::MaxDepth, and integers beyond 64 bits, which the JSON library reads as floating
-// point): such text is the JSON library's to decode or to refuse in its own words. Thread-safe; each thread keeps its
-// own parser's buffers, for texts up to KeptBufferLimit.
+// point): such text is the JSON library's to decode or to refuse in its own words.
+// Thread-safe; each thread keeps its own parser's buffers, for texts up to
+// KeptBufferLimit.
 class JsonDecoder {
   public:
     static constexpr size_t KeptBufferLimit = 1 << 20;

@@ -77,7 +77,7 @@ CurlMultiDriver::Registration CurlMultiDriver::add(CURL* easy, Completion comple
     CURLMcode added = curl_multi_add_handle(m_multi, easy);
     m_adding = false;
     if (added != CURLM_OK) {
-        m_nowPending = false;
+        m_actOnAdd = false;
         m_transfers.erase(easy);
         return {};
     }
@@ -91,11 +91,9 @@ void CurlMultiDriver::actOnNewTransfer() {
     // leaves now rather than a turn of the loop later. Handlers never run inside add():
     // a transfer that has already ended (a refused address, say) is collected on the
     // next turn.
-    if (!std::exchange(m_nowPending, false))
+    if (!std::exchange(m_actOnAdd, false))
         return;
-    int running = 0;
-    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-    if (running < static_cast<int>(m_transfers.size()))
+    if (step(CURL_SOCKET_TIMEOUT, 0) < static_cast<int>(m_transfers.size()))
         wakeNow();
 }
 
@@ -168,13 +166,14 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
     // looked at it under way.
     if (timeoutMs == 0) {
         if (driver.m_adding)
-            driver.m_nowPending = true;
+            driver.m_actOnAdd = true;
         else
             driver.wakeNow();
         return 0;
     }
     // A wake-up still in the descriptor is ignored once it has been replaced.
     driver.m_nowPending = false;
+    driver.m_actOnAdd = false;
     if (timeoutMs < 0)
         return 0;
     auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -194,11 +193,16 @@ void CurlMultiDriver::setTimer(std::chrono::steady_clock::time_point at) {
     timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
+int CurlMultiDriver::step(curl_socket_t socket, int flags) {
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, flags, &running);
+    return running;
+}
+
 void CurlMultiDriver::act(curl_socket_t socket, int flags) {
     if (!m_multi)
         return;
-    int running = 0;
-    curl_multi_socket_action(m_multi, socket, flags, &running);
+    step(socket, flags);
     collectFinished();
 }
 

@@ -66,7 +66,9 @@ class CurlMultiDriver {
     void actOnNewTransfer();
     void wakeNow();
     void setTimer(std::chrono::steady_clock::time_point at);
-    // Lets curl act on the socket (or on its time-out), then runs the finished handlers.
+    // Lets curl act on the socket (or on its time-out); answers how many transfers run.
+    int step(curl_socket_t socket, int flags);
+    // step(), then runs the finished handlers.
     void act(curl_socket_t socket, int flags);
     void collectFinished();
 
@@ -87,8 +89,10 @@ class CurlMultiDriver {
     // request still stands.
     int m_nowFd = -1;
     bool m_nowPending = false;
-    // Set while curl takes a new transfer: its "at once" is acted on before add() ends.
+    // Set while curl takes a new transfer; m_actOnAdd says that curl asked to act at once
+    // meanwhile, which add() does before it returns (no eventfd written for it).
     bool m_adding = false;
+    bool m_actOnAdd = false;
     std::unique_ptr<FdSource> m_nowSource;
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
