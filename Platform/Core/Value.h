@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/JsonAllocator.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -20,7 +22,10 @@ struct Error;
 // string take its leading decimal number. Nothing here throws.
 class Value {
   public:
-    using Json = nlohmann::ordered_json;
+    // The library's JSON with dictionaries in insertion order, its nodes made by
+    // JsonAllocator.
+    using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, double, JsonAllocator>;
     using Bytes = std::vector<uint8_t>;
 
     Value() = default;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -132,6 +134,24 @@ TEST(ValueTest, WritingIntoTheWrongKindDoesNothing) {
     Value text("x");
     text.set("a", 1);
     EXPECT_EQ(text, Value("x"));
+}
+
+TEST(ValueTest, ATreeOutlivesTheThreadThatMadeItAndIsFreedOnAnother) {
+    // Decoded trees cross threads (made by a worker, read and freed on the main thread,
+    // and the other way), and their nodes come from per-thread pages of the tree's
+    // allocator: a tree must stay whole after its thread has ended.
+    const std::string text = R"({"list":[{"name":"a name too long for a short string","n":1}],"total":1})";
+    std::optional<Value> fromWorker;
+    std::thread([&] { fromWorker = Value::parse(text); }).join();
+    ASSERT_TRUE(fromWorker);
+    EXPECT_EQ(fromWorker->dump(), text);
+
+    auto fromMain = Value::parse(text);
+    std::thread([tree = std::move(fromMain)]() mutable {
+        EXPECT_EQ(tree->get("total").intValue(), 1);
+        tree.reset();
+    }).join();
+    fromWorker.reset();
 }
 
 } // namespace
