@@ -5,52 +5,67 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 using Json = Value::Json;
 
-Json build(simdjson::dom::element element) {
+// Writes the element into `target`, replacing what it held. Each node is built where it
+// stays, inside its parent, instead of apart and then moved in.
+void build(simdjson::dom::element element, Json& target) {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
     case Type::ARRAY: {
         auto elements = element.get_array().value_unsafe();
-        Json::array_t array;
-        array.reserve(elements.size());
+        target = Json(Json::value_t::array);
+        auto& built = target.get_ref<Json::array_t&>();
+        built.reserve(elements.size());
         for (auto item : elements)
-            array.push_back(build(item));
-        return Json(std::move(array));
+            build(item, built.emplace_back());
+        return;
     }
     case Type::OBJECT: {
         auto members = element.get_object().value_unsafe();
-        Json object(Json::value_t::object);
-        auto& built = object.get_ref<Json::object_t&>();
+        target = Json(Json::value_t::object);
+        auto& built = target.get_ref<Json::object_t&>();
         built.reserve(members.size());
         for (auto [key, value] : members) {
             auto same = std::find_if(built.begin(), built.end(), [key = key](const auto& m) { return m.first == key; });
-            if (same != built.end())
-                same->second = build(value);
-            else
-                built.emplace_back(std::string(key), build(value));
+            if (same != built.end()) {
+                build(value, same->second);
+                continue;
+            }
+            auto& entry = built.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+            build(value, entry.second);
         }
-        return object;
+        return;
     }
     case Type::INT64: {
         int64_t number = element.get_int64().value_unsafe();
-        return number < 0 ? Json(number) : Json(static_cast<uint64_t>(number));
+        target = number < 0 ? Json(number) : Json(static_cast<uint64_t>(number));
+        return;
     }
     case Type::UINT64:
-        return Json(element.get_uint64().value_unsafe());
+        target = element.get_uint64().value_unsafe();
+        return;
     case Type::DOUBLE:
-        return Json(element.get_double().value_unsafe());
-    case Type::STRING:
-        return Json(std::string(element.get_string().value_unsafe()));
+        target = element.get_double().value_unsafe();
+        return;
+    case Type::STRING: {
+        auto text = element.get_string().value_unsafe();
+        target = Json(Json::value_t::string);
+        target.get_ref<Json::string_t&>().assign(text.data(), text.size());
+        return;
+    }
     case Type::BOOL:
-        return Json(element.get_bool().value_unsafe());
+        target = element.get_bool().value_unsafe();
+        return;
     case Type::NULL_VALUE:
         break;
     }
-    return Json();
+    target = nullptr;
 }
 
 // Set once the thread's kept parser is destroyed: the main thread's static objects are
@@ -87,5 +102,7 @@ std::optional<Value::Json> JsonDecoder::decode(std::string_view text) {
     simdjson::dom::element root;
     if (limited->parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return std::nullopt;
-    return build(root);
+    std::optional<Value::Json> decoded(std::in_place);
+    build(root, *decoded);
+    return decoded;
 }

@@ -76,6 +76,40 @@ TEST(KeyValueMappingTest, KeysMatchAfterRaisingTheFirstCharacterOnly) {
     }
 }
 
+// Two entries that fill the same key ("id" and "Id"): the first in the table takes it.
+struct Twins {
+    Value id;
+    Value name;
+    Value Id;
+
+    static const PropertyTable<Twins>& propertyTable() {
+        static const PropertyTable<Twins> table{
+            {"id", &Twins::id},
+            {"name", &Twins::name},
+            {"Id", &Twins::Id},
+        };
+        return table;
+    }
+};
+
+TEST(KeyValueMappingTest, KeysFindTheirPropertyInAnyOrder) {
+    auto account = PWKeyValue::objectWithKeyValues<Account>(
+        json(R"({"isVip":true,"total":3,"phoneNo":"p","count":2,"Id":1,"remainMoney":"2.5"})"));
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->isVip);
+    EXPECT_EQ(account->total, 3);
+    EXPECT_EQ(account->phoneNo, Value("p"));
+    EXPECT_EQ(account->count, 2);
+    EXPECT_EQ(account->Id, Value(1));
+    EXPECT_EQ(account->remainMoney, 2.5f);
+
+    // After "name" the next entry is "Id", which could fill "Id" too; "id" comes first.
+    auto twins = PWKeyValue::objectWithKeyValues<Twins>(json(R"({"name":"n","Id":1})"));
+    ASSERT_TRUE(twins);
+    EXPECT_EQ(twins->id, Value(1));
+    EXPECT_TRUE(twins->Id.isNull());
+}
+
 TEST(KeyValueMappingTest, NullAndMissingKeysKeepWhatThePropertyHeld) {
     Account account;
     account.token = "kept";
