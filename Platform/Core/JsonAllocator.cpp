@@ -81,8 +81,6 @@ void JsonMemory::release(void* block, std::size_t bytes) noexcept {
         ::operator delete(block);
         return;
     }
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = kept.first[index];
-    kept.first[index] = freed;
+    kept.first[index] = new (block) FreeBlock{kept.first[index]};
     ++kept.count[index];
 }
