@@ -2,7 +2,10 @@
 // completion) against the same POST made with a bare libcurl easy handle, both to the
 // stand-in server on loopback in the same run. The ratios are printed last, from the
 // medians when the benchmarks are repeated. Run both sides interleaved, on one core:
-//   bench_api_post --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
+//   bench_api_post --benchmark_enable_random_interleaving=true --benchmark_repetitions=25
+// Many short repetitions rather than a few long ones: a shared machine's speed moves in
+// phases of tens of seconds, and the finer the interleaving, the more evenly those phases
+// fall on both sides of a ratio.
 #include "Api/RQBalanceHistory.h"
 #include "Api/RQLogin.h"
 #include "Api/User.h"
@@ -169,11 +172,11 @@ void BM_PostThroughExchange(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PostWithBareCurl)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_PostWithBareCurlAndValueDecode)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PostWithBareCurl)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PostWithBareCurlAndValueDecode)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 } // namespace
 
