@@ -2,7 +2,6 @@
 
 #include "Platform/Core/Value.h"
 
-#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -55,8 +54,7 @@ template <class T> class PropertyTable {
             : name(name), member(static_cast<M T::*>(member)) {}
     };
 
-    PropertyTable(std::initializer_list<Property> own)
-        : m_properties(own), m_ownCount(own.size()), m_hintsHold(hintsHold()) {}
+    PropertyTable(std::initializer_list<Property> own) : m_properties(own), m_ownCount(own.size()) {}
 
     // The base class's entries follow the class's own; an own entry of the same name
     // replaces the inherited one.
@@ -75,7 +73,6 @@ template <class T> class PropertyTable {
                 },
                 property.member);
         }
-        m_hintsHold = hintsHold();
     }
 
     // The class's own properties come first, then the inherited ones.
@@ -83,7 +80,17 @@ template <class T> class PropertyTable {
     size_t ownCount() const { return m_ownCount; }
 
     // The property that a dictionary key fills, or nullptr. An empty key finds nothing.
-    const Property* find(std::string_view key) const { return find(key, 0); }
+    const Property* find(std::string_view key) const {
+        if (key.empty())
+            return nullptr;
+        char first = upper(key[0]);
+        for (const auto& property : m_properties) {
+            if (property.name.size() == key.size() && upper(property.name[0]) == first &&
+                property.name.substr(1) == key.substr(1))
+                return &property;
+        }
+        return nullptr;
+    }
 
     // Copies the entries of a dictionary onto the object, in the dictionary's order.
     // Anything but a dictionary changes nothing; null entries, keys without a property
@@ -94,17 +101,12 @@ template <class T> class PropertyTable {
     void apply(T& object, const Value::Json& json) const {
         if (!json.is_object())
             return;
-        // Answers mostly list their keys in the order of the table: the search for each
-        // key starts after the property the key before it found.
-        size_t next = 0;
         for (auto it = json.begin(); it != json.end(); ++it) {
             const auto& item = it.value();
             if (item.is_null() || item.is_discarded())
                 continue;
-            if (const Property* property = find(it.key(), next)) {
-                next = static_cast<size_t>(property - m_properties.data()) + 1;
+            if (const Property* property = find(it.key()))
                 store(object, *property, item);
-            }
         }
     }
 
@@ -133,42 +135,6 @@ template <class T> class PropertyTable {
     template <class M, class C> struct MemberOf<M C::*> { using Type = M T::*; };
 
     static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-    // Whether the property fills a key whose first character, raised, is `first`.
-    static bool fills(const Property& property, std::string_view key, char first) {
-        return property.name.size() == key.size() && upper(property.name[0]) == first &&
-               property.name.substr(1) == key.substr(1);
-    }
-
-    // find(key), searching from the entry at `hint` on and then from the start. Where
-    // no two entries fill the same key, the order of the search cannot change what it
-    // finds; elsewhere the search starts at the first entry.
-    const Property* find(std::string_view key, size_t hint) const {
-        if (key.empty())
-            return nullptr;
-        const char first = upper(key[0]);
-        const size_t start = m_hintsHold ? std::min(hint, m_properties.size()) : 0;
-        for (size_t i = start; i < m_properties.size(); ++i)
-            if (fills(m_properties[i], key, first))
-                return &m_properties[i];
-        for (size_t i = 0; i < start; ++i)
-            if (fills(m_properties[i], key, first))
-                return &m_properties[i];
-        return nullptr;
-    }
-
-    // Whether no two entries fill the same keys ("id" and "Id" would), so that a search
-    // from any entry finds what the search from the first finds.
-    bool hintsHold() const {
-        for (size_t i = 0; i < m_properties.size(); ++i) {
-            for (size_t j = i + 1; j < m_properties.size(); ++j) {
-                std::string_view name = m_properties[j].name;
-                if (!name.empty() && fills(m_properties[i], name, upper(name[0])))
-                    return false;
-            }
-        }
-        return true;
-    }
 
     const Property* findByName(std::string_view name) const {
         for (const auto& property : m_properties)
@@ -203,5 +169,4 @@ template <class T> class PropertyTable {
 
     std::vector<Property> m_properties;
     size_t m_ownCount = 0;
-    bool m_hintsHold = true;
 };
