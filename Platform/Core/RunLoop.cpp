@@ -258,7 +258,15 @@ void RunLoop::runOnce(double maxWait) {
         observer();
     }
 
-    // Having done work, only look for what is ready, so the caller can check its condition.
+    // Having done work, the caller checks its condition before anything waits. With the
+    // queue empty, sources are left to the next turn's poll, which sees whatever became
+    // ready meanwhile (a look now would be a system call that finds nothing, most turns);
+    // with tasks queued again, ready sources are taken now, so a task that keeps posting
+    // itself cannot starve them.
+    if (didWork && pendingTaskCount() == 0) {
+        fireDueTimers(now());
+        return;
+    }
     double wait = didWork || pendingTaskCount() > 0 ? 0.0 : std::max(0.0, maxWait);
     if (!m_timers.empty()) {
         double untilTimer = m_timers.begin()->first.fireTime - now();

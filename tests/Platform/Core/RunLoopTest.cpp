@@ -142,4 +142,19 @@ TEST_F(RunLoopTest, FdSourceReportsReadableDescriptor) {
     close(fds[1]);
 }
 
+TEST_F(RunLoopTest, ASourceIsServedBetweenTasksThatKeepPostingThemselves) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    bool heard = false;
+    auto source = FdSource::watch(fds[0], FdSource::Read, [&](int, unsigned) { heard = true; });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    // A task that posts itself before each turn ends: the queue is never empty.
+    std::function<void()> again = [&] { loop.post(again); };
+    loop.post(again);
+    EXPECT_TRUE(loop.runUntil([&] { return heard; }, 5.0));
+    source.reset();
+    close(fds[0]);
+    close(fds[1]);
+}
+
 } // namespace
