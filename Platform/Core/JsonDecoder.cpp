@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -31,12 +32,19 @@ void build(simdjson::dom::element element, Json& target) {
         target = Json(Json::value_t::object);
         auto& built = target.get_ref<Json::object_t&>();
         built.reserve(members.size());
+        // One bit per key seen, chosen by its length and last byte: a key whose bit is
+        // clear is new, and only the others are looked for among the entries so far.
+        uint64_t seen = 0;
         for (auto [key, value] : members) {
-            auto same = std::find_if(built.begin(), built.end(), [key = key](const auto& m) { return m.first == key; });
-            if (same != built.end()) {
-                build(value, same->second);
-                continue;
+            const uint64_t bit = uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0u : static_cast<unsigned char>(key.back()))) & 63);
+            if (seen & bit) {
+                auto same = std::find_if(built.begin(), built.end(), [key = key](const auto& m) { return m.first == key; });
+                if (same != built.end()) {
+                    build(value, same->second);
+                    continue;
+                }
             }
+            seen |= bit;
             auto& entry = built.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
             build(value, entry.second);
         }

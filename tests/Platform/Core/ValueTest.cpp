@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,7 +84,14 @@ TEST(ValueTest, DecodingGivesTheJsonLibrarysOwnTree) {
         // Past 64 bits: floating point, as the library reads it.
         "[18446744073709551616,-9223372036854775809]", "\xEF\xBB\xBF[1]",
     };
-    for (const auto& text : texts) {
+    // Many keys, some alike in length and last letter, two of them repeated late.
+    std::string manyKeys = "{";
+    for (int i = 0; i < 80; ++i)
+        manyKeys += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    manyKeys += R"("k5":"again","k70":[],"k9":{}})";
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(manyKeys);
+    for (const auto& text : all) {
         auto ours = Value::parse(text);
         auto theirs = Value::Json::parse(text, nullptr, false);
         ASSERT_EQ(ours.has_value(), !theirs.is_discarded()) << text;
