@@ -4,7 +4,10 @@
 // ratio of two benchmarks it ran side by side. With repetitions the median of the
 // repetitions is kept; a single run keeps its own time. Run both sides interleaved:
 //   --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
+// Where the benchmarks time their calls (PairedTimes), each ratio is also given from
+// calls that ran side by side.
 #include "Platform/Core/MemoryTuning.h"
+#include "bench/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +39,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
         return it == m_singles.end() ? 0.0 : it->second;
     }
 
-    // Prints "label: ours / floor = ratio" when both ran, with the goal when there is one.
+    // Prints "label: ours / floor = ratio" when both ran, then the ratio of calls side by
+    // side when they were timed, and the goal when there is one.
     void printRatio(const char* label, const std::string& ours, const std::string& floor,
                     double goal = 0) const {
         double a = time(ours), b = time(floor);
         if (a <= 0 || b <= 0)
             return;
         std::printf("%s: %.1f / %.1f = %.3f", label, a, b, a / b);
+        if (auto paired = PairedTimes::shared().pairedRatio(ours, floor); paired.pairs > 0)
+            std::printf("; calls side by side: %.3f (median of %zu pairs)", paired.median, paired.pairs);
         if (goal > 0)
             std::printf(" (goal: at most %.2f)", goal);
         std::printf("\n");

@@ -5,7 +5,9 @@
 //   bench_api_post --benchmark_enable_random_interleaving=true --benchmark_repetitions=25
 // Many short repetitions rather than a few long ones: a shared machine's speed moves in
 // phases of tens of seconds, and the finer the interleaving, the more evenly those phases
-// fall on both sides of a ratio.
+// fall on both sides of a ratio. Each ratio is also given from calls that ran side by
+// side (each call against the other side's call nearest in time), which a phase that
+// lands on more of one side's repetitions than the other's does not move.
 #include "Api/RQBalanceHistory.h"
 #include "Api/RQLogin.h"
 #include "Api/User.h"
@@ -14,6 +16,7 @@
 #include "StandInServer/StandInServer.h"
 #include "Util/OVHTTPRequest.h"
 #include "bench/MedianReporter.h"
+#include "bench/PairedTimes.h"
 #include "tests/Support/TestHome.h"
 
 #include <benchmark/benchmark.h>
@@ -87,7 +90,8 @@ class BarePost {
 };
 
 void BM_PostThroughRQBase(benchmark::State& state) {
-    auto& w = world();
+    world();
+    PairedTimes::Call call(state, __func__);
     for (auto _ : state) {
         auto request = std::make_shared<RQBalanceHistory>();
         request->page = 1;
@@ -99,14 +103,14 @@ void BM_PostThroughRQBase(benchmark::State& state) {
             state.SkipWithError("the call failed");
         benchmark::DoNotOptimize(request->list.size());
     }
-    (void)w;
 }
 
 // The bare POST again and again, each answer handed to read(), which says whether it
 // could read it.
 template <class Read>
-void postBare(benchmark::State& state, Read read) {
+void postBare(benchmark::State& state, const char* name, Read read) {
     BarePost post(world());
+    PairedTimes::Call call(state, name);
     for (auto _ : state) {
         const std::string* reply = post.perform();
         if (!reply)
@@ -117,7 +121,7 @@ void postBare(benchmark::State& state, Read read) {
 }
 
 void BM_PostWithBareCurl(benchmark::State& state) {
-    postBare(state, [](const std::string& reply) {
+    postBare(state, __func__, [](const std::string& reply) {
         benchmark::DoNotOptimize(reply.data());
         return true;
     });
@@ -129,7 +133,7 @@ void BM_PostWithBareCurl(benchmark::State& state) {
 // with the decoding work held equal; and the same POST through the HTTP exchange alone
 // (run loop and multi interface, no envelope).
 void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
-    postBare(state, [](const std::string& reply) {
+    postBare(state, __func__, [](const std::string& reply) {
         auto json = Value::Json::parse(reply, nullptr, false);
         benchmark::DoNotOptimize(json);
         return !json.is_discarded();
@@ -137,7 +141,7 @@ void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
 }
 
 void BM_PostWithBareCurlAndValueDecode(benchmark::State& state) {
-    postBare(state, [](const std::string& reply) {
+    postBare(state, __func__, [](const std::string& reply) {
         auto value = Value::parse(reply);
         benchmark::DoNotOptimize(value);
         return value.has_value();
@@ -159,6 +163,7 @@ void BM_PostThroughExchange(benchmark::State& state) {
     Value fields = Value::object();
     fields.set("page", "1");
     fields.set("token", w.token);
+    PairedTimes::Call call(state, __func__);
     for (auto _ : state) {
         auto finish = std::make_shared<Finish>();
         auto exchange = OVHTTPRequest::create(finish);
