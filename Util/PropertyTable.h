@@ -145,7 +145,7 @@ template <class T> class PropertyTable {
 
     static void store(T& object, const Property& property, const Value::Json& item) {
         if (auto member = std::get_if<Value T::*>(&property.member)) {
-            object.*(*member) = Value(item);
+            (object.*(*member)).json() = item;
             return;
         }
         // Only strings and numbers have readings; a dictionary or an array leaves a
