@@ -32,7 +32,8 @@ class PairedTimes {
             : m_state(state), m_name(std::move(name)), m_start(now()) {}
         ~Call() {
             if (m_state.iterations() > 0)
-                shared().m_calls.push_back({m_name, m_start, now(), static_cast<int64_t>(m_state.iterations())});
+                shared().m_calls.push_back(
+                    {m_name, m_start, now(), static_cast<int64_t>(m_state.iterations())});
         }
         Call(const Call&) = delete;
         Call& operator=(const Call&) = delete;
@@ -60,9 +61,10 @@ class PairedTimes {
         for (const auto& record : m_calls) {
             if (record.name != ours || record.seconds() < minSeconds || floors.empty())
                 continue;
-            auto nearest = std::min_element(floors.begin(), floors.end(), [&](const Record* a, const Record* b) {
-                return std::abs(a->middle() - record.middle()) < std::abs(b->middle() - record.middle());
-            });
+            auto nearest =
+                std::min_element(floors.begin(), floors.end(), [&](const Record* a, const Record* b) {
+                    return std::abs(a->middle() - record.middle()) < std::abs(b->middle() - record.middle());
+                });
             ratios.push_back(record.perIteration() / (*nearest)->perIteration());
         }
         if (ratios.empty())

@@ -107,8 +107,7 @@ void BM_PostThroughRQBase(benchmark::State& state) {
 
 // The bare POST again and again, each answer handed to read(), which says whether it
 // could read it.
-template <class Read>
-void postBare(benchmark::State& state, const char* name, Read read) {
+template <class Read> void postBare(benchmark::State& state, const char* name, Read read) {
     BarePost post(world());
     PairedTimes::Call call(state, name);
     for (auto _ : state) {

@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
 namespace {
 
 using Json = Value::Json;
+
+// One of 64 bits for a key, chosen by its length and last byte.
+uint64_t keyBit(std::string_view key) {
+    const unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
+    return uint64_t{1} << ((key.size() * 7 + last) & 63);
+}
 
 // Writes the element into `target`, replacing what it held. Each node is built where it
 // stays, inside its parent, instead of apart and then moved in.
@@ -32,13 +39,14 @@ void build(simdjson::dom::element element, Json& target) {
         target = Json(Json::value_t::object);
         auto& built = target.get_ref<Json::object_t&>();
         built.reserve(members.size());
-        // One bit per key seen, chosen by its length and last byte: a key whose bit is
-        // clear is new, and only the others are looked for among the entries so far.
+        // A key whose bit no earlier key set is new; only the others are looked for among
+        // the entries so far.
         uint64_t seen = 0;
         for (auto [key, value] : members) {
-            const uint64_t bit = uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0u : static_cast<unsigned char>(key.back()))) & 63);
+            const uint64_t bit = keyBit(key);
             if (seen & bit) {
-                auto same = std::find_if(built.begin(), built.end(), [key = key](const auto& m) { return m.first == key; });
+                auto same = std::find_if(built.begin(), built.end(),
+                                         [key = key](const auto& m) { return m.first == key; });
                 if (same != built.end()) {
                     build(value, same->second);
                     continue;
