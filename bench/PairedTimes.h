@@ -57,9 +57,11 @@ class PairedTimes {
         for (const auto& record : m_calls)
             if (record.name == floor && record.seconds() >= minSeconds)
                 floors.push_back(&record);
+        if (floors.empty())
+            return {};
         std::vector<double> ratios;
         for (const auto& record : m_calls) {
-            if (record.name != ours || record.seconds() < minSeconds || floors.empty())
+            if (record.name != ours || record.seconds() < minSeconds)
                 continue;
             auto nearest =
                 std::min_element(floors.begin(), floors.end(), [&](const Record* a, const Record* b) {

@@ -263,11 +263,12 @@ void RunLoop::runOnce(double maxWait) {
     // ready meanwhile (a look now would be a system call that finds nothing, most turns);
     // with tasks queued again, ready sources are taken now, so a task that keeps posting
     // itself cannot starve them.
-    if (didWork && pendingTaskCount() == 0) {
+    const bool queued = pendingTaskCount() > 0;
+    if (didWork && !queued) {
         fireDueTimers(now());
         return;
     }
-    double wait = didWork || pendingTaskCount() > 0 ? 0.0 : std::max(0.0, maxWait);
+    double wait = queued ? 0.0 : std::max(0.0, maxWait);
     if (!m_timers.empty()) {
         double untilTimer = m_timers.begin()->first.fireTime - now();
         if (!m_manualClock || untilTimer <= 0)

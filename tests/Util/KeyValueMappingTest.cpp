@@ -103,7 +103,7 @@ TEST(KeyValueMappingTest, KeysFindTheirPropertyInAnyOrder) {
     EXPECT_EQ(account->Id, Value(1));
     EXPECT_EQ(account->remainMoney, 2.5f);
 
-    // After "name" the next entry is "Id", which could fill "Id" too; "id" comes first.
+    // "id" and "Id" both match the key "Id"; "id" comes first in the table.
     auto twins = PWKeyValue::objectWithKeyValues<Twins>(json(R"({"name":"n","Id":1})"));
     ASSERT_TRUE(twins);
     EXPECT_EQ(twins->id, Value(1));

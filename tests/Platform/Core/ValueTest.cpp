@@ -146,8 +146,8 @@ TEST(ValueTest, WritingIntoTheWrongKindDoesNothing) {
 
 TEST(ValueTest, ATreeOutlivesTheThreadThatMadeItAndIsFreedOnAnother) {
     // Decoded trees cross threads (made by a worker, read and freed on the main thread,
-    // and the other way), and their nodes come from per-thread pages of the tree's
-    // allocator: a tree must stay whole after its thread has ended.
+    // and the other way), and their nodes come from blocks each thread keeps for
+    // the tree's allocator: a tree must stay whole after its thread has ended.
     const std::string text = R"({"list":[{"name":"a name too long for a short string","n":1}],"total":1})";
     std::optional<Value> fromWorker;
     std::thread([&] { fromWorker = Value::parse(text); }).join();
