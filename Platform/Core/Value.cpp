@@ -69,12 +69,42 @@ bool nestingWithin(std::string_view text, int limit) {
     return true;
 }
 
+// How deep freeContents() frees containers itself; deeper ones are left to the library.
+constexpr int FreedInPlaceDepth = 32;
+
+// Frees the children of a container, depth first, each where it lies. The library's own
+// destructor would first move every child of a container onto a stack of its own (so
+// that no nesting can exhaust the call stack) and free it from there: two moves and
+// three destructions a node, where this needs one destruction. Below FreedInPlaceDepth
+// the children go through the library's destructor after all.
+void freeChildren(Value::Json& json, int depth) {
+    if (json.is_object()) {
+        auto& entries = json.get_ref<Value::Json::object_t&>();
+        if (depth > 0)
+            for (auto& entry : entries)
+                if (entry.second.is_structured())
+                    freeChildren(entry.second, depth - 1);
+        entries.clear();
+    } else if (json.is_array()) {
+        auto& elements = json.get_ref<Value::Json::array_t&>();
+        if (depth > 0)
+            for (auto& element : elements)
+                if (element.is_structured())
+                    freeChildren(element, depth - 1);
+        elements.clear();
+    }
+}
+
 const Value::Bytes& emptyBytes() {
     static const Value::Bytes empty;
     return empty;
 }
 
 } // namespace
+
+void Value::freeContents() noexcept {
+    freeChildren(m_json, FreedInPlaceDepth);
+}
 
 std::optional<Value> Value::parse(std::string_view text, Error* error) {
     auto fail = [&](std::string why) -> std::optional<Value> {

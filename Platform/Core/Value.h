@@ -44,6 +44,15 @@ class Value {
     Value(std::string_view s) : m_json(std::string(s)) {}
     explicit Value(Json json) : m_json(std::move(json)) {}
 
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() {
+        if (m_json.is_structured())
+            freeContents();
+    }
+
     static Value object() { return Value(Json::object()); }
     static Value array() { return Value(Json::array()); }
     static Value bytes(Bytes data) { return Value(Json::binary(std::move(data))); }
@@ -120,5 +129,7 @@ class Value {
     static int32_t clampToInt32(int64_t value);
 
   private:
+    void freeContents() noexcept;
+
     Json m_json;
 };

@@ -133,6 +133,32 @@ TEST(ValueTest, NestingIsLimitedAndBracketsInsideStringsDoNotCount) {
     EXPECT_EQ(*decoded->at(3).str(), "\\\"{{");
 }
 
+TEST(ValueTest, TreesOfAnyDepthAreFreedWholeAndCopiesStayWhole) {
+    // Built by hand, a tree has no depth limit: one far deeper than the call stack could
+    // walk is freed (and its leaks would show under the sanitizers), and so are wide
+    // dictionaries and arrays holding long strings at every level.
+    {
+        Value deep = Value::array();
+        for (int i = 0; i < 200000; ++i) {
+            Value outer = Value::array();
+            outer.append(std::move(deep));
+            if (i % 1000 == 0)
+                outer.append(Value(std::string(40, 'x')));
+            deep = std::move(outer);
+        }
+    }
+    auto row = Value::parse(R"({"name":"a name too long for a short string","tags":[{"k":[1,"two"]}],"n":null})");
+    ASSERT_TRUE(row);
+    Value page = Value::object();
+    page.set("list", Value::array());
+    for (int i = 0; i < 3; ++i)
+        page.json()["list"].push_back(row->json());
+    Value copy = page;
+    page = Value();
+    row.reset();
+    EXPECT_EQ(copy.get("list").at(2).dump(), R"({"name":"a name too long for a short string","tags":[{"k":[1,"two"]}],"n":null})");
+}
+
 TEST(ValueTest, WritingIntoTheWrongKindDoesNothing) {
     Value v;
     v.set("a", 1);
