@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -289,6 +290,8 @@ void CurlTransfer::headerLine(std::string_view raw) {
     if (line.starts_with("HTTP/")) {
         m_inHead = true;
         m_head = URLResponse{};
+        // Room for a usual head's lines at once, instead of growing line by line.
+        m_head.headerFields.reserve(8);
         m_bodyBytes = 0;
         auto space = line.find(' ');
         if (space != std::string_view::npos) {
@@ -330,6 +333,7 @@ void CurlTransfer::headEnded() {
         m_head.url = effective;
     else
         m_head.url = m_url;
+    // The head is handed on whole: a later head (after a redirect) starts afresh.
     if (m_sink.response)
-        m_sink.response(m_head);
+        m_sink.response(std::move(m_head));
 }
