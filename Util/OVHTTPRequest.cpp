@@ -245,17 +245,18 @@ Value::Bytes OVHTTPRequest::formBody() const {
     for (const auto& field : m_requestFields.json().items()) {
         if (!field.value().is_object())
             continue;
-        std::string pairs;
-        for (const auto& entry : field.value().items())
-            pairs +=
-                formURLEncode(entry.key()) + "=" + formURLEncode(Value(entry.value()).description()) + "&";
-        if (pairs.empty())
-            continue;
-        pairs.pop_back();
         // Two dictionaries' pairs are joined like any others, so neither runs into the other.
-        if (!body.empty())
-            body += "&";
-        body += pairs;
+        for (const auto& entry : field.value().items()) {
+            if (!body.empty())
+                body += '&';
+            body += formURLEncode(entry.key());
+            body += '=';
+            const auto& value = entry.value();
+            if (value.is_string())
+                body += formURLEncode(value.get_ref<const std::string&>());
+            else
+                body += formURLEncode(Value(value).description());
+        }
     }
     return Value::Bytes(body.begin(), body.end());
 }
