@@ -231,7 +231,7 @@ void OVHTTPRequest::buildGet() {
         url.pop_back();
     url = escapeURLText(url);
     for (const auto& item : m_requestFields.json().items())
-        url += "&" + formURLEncode(item.key()) + "=" + formURLEncode(Value(item.value()).description());
+        url += "&" + formURLEncode(item.key()) + "=" + formURLEncode(Value::description(item.value()));
     // The built address goes on the URL request only; URL() keeps the address as set,
     // so a second start does not append the pairs twice.
     m_request.url = url;
@@ -251,11 +251,7 @@ Value::Bytes OVHTTPRequest::formBody() const {
                 body += '&';
             body += formURLEncode(entry.key());
             body += '=';
-            const auto& value = entry.value();
-            if (value.is_string())
-                body += formURLEncode(value.get_ref<const std::string&>());
-            else
-                body += formURLEncode(Value(value).description());
+            body += formURLEncode(Value::description(entry.value()));
         }
     }
     return Value::Bytes(body.begin(), body.end());

@@ -133,19 +133,27 @@ std::optional<Value> Value::parse(std::string_view text, Error* error) {
 }
 
 std::string Value::dump() const {
+    return dump(m_json);
+}
+
+std::string Value::dump(const Json& json) {
     try {
-        return m_json.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return json.dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const Json::exception&) {
         return "null";
     }
 }
 
 std::string Value::description() const {
-    if (auto text = str())
-        return *text;
-    if (isNull())
+    return description(m_json);
+}
+
+std::string Value::description(const Json& json) {
+    if (auto text = textReading(json))
+        return std::move(*text);
+    if (json.is_null() || json.is_discarded())
         return "<null>";
-    return dump();
+    return dump(json);
 }
 
 size_t Value::length() const {

@@ -118,6 +118,8 @@ class Value {
     static double doubleReading(const Json& json);
     static bool boolReading(const Json& json);
     static std::optional<std::string> textReading(const Json& json);
+    static std::string description(const Json& json);
+    static std::string dump(const Json& json);
     // The readings of a text: its leading decimal number after blanks and a sign.
     static int64_t integerReading(std::string_view text);
     static double doubleReading(std::string_view text);
