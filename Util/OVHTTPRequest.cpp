@@ -249,9 +249,9 @@ Value::Bytes OVHTTPRequest::formBody() const {
         for (const auto& entry : field.value().items()) {
             if (!body.empty())
                 body += '&';
-            body += formURLEncode(entry.key());
+            appendFormURLEncoded(body, entry.key());
             body += '=';
-            body += formURLEncode(Value::description(entry.value()));
+            appendFormURLEncoded(body, Value::description(entry.value()));
         }
     }
     return Value::Bytes(body.begin(), body.end());

@@ -1,23 +1,28 @@
 #include "Platform/Net/URLEncoding.h"
 
-#include "Platform/Net/CurlGlobal.h"
-
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstdio>
 
+void appendFormURLEncoded(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // ASCII letters and digits only, whatever the locale says is a letter.
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            const char escape[3] = {'%', hex[byte >> 4], hex[byte & 15]};
+            out.append(escape, sizeof escape);
+        }
+    }
+}
+
 std::string formURLEncode(std::string_view text) {
-    // curl reads a length of 0 as "up to the first NUL", which for a view into a longer
-    // text would escape the bytes after it.
-    if (text.empty())
-        return {};
-    ensureCurlGlobalInit();
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped)
-        return {};
-    std::string result(escaped);
-    curl_free(escaped);
+    std::string result;
+    result.reserve(text.size());
+    appendFormURLEncoded(result, text);
     return result;
 }
 
