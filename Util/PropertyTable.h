@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -145,7 +146,13 @@ template <class T> class PropertyTable {
 
     static void store(T& object, const Property& property, const Value::Json& item) {
         if (auto member = std::get_if<Value T::*>(&property.member)) {
-            (object.*(*member)).json() = item;
+            auto& field = (object.*(*member)).json();
+            // A null owns nothing, so a copy is built over it in place, without a
+            // temporary to swap with and two nulls to destroy.
+            if (field.is_null())
+                std::construct_at(&field, item);
+            else
+                field = item;
             return;
         }
         // Only strings and numbers have readings; a dictionary or an array leaves a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,15 +21,21 @@ uint64_t keyBit(std::string_view key) {
     return uint64_t{1} << ((key.size() * 7 + last) & 63);
 }
 
-// Writes the element into `target`, replacing what it held. Each node is built where it
-// stays, inside its parent, instead of apart and then moved in.
+// Makes `target`, which holds null, a node made from `args`, where it lies. A null node
+// owns nothing, so it is built over without being destroyed first: no temporary node is
+// made, moved in and destroyed, and no null destroyed, for each of the tree's nodes.
+template <class... Args> Json& make(Json& target, Args&&... args) {
+    return *std::construct_at(&target, std::forward<Args>(args)...);
+}
+
+// Writes the element into `target`, which holds null. Each node is built where it stays,
+// inside its parent, instead of apart and then moved in.
 void build(simdjson::dom::element element, Json& target) {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
     case Type::ARRAY: {
         auto elements = element.get_array().value_unsafe();
-        target = Json(Json::value_t::array);
-        auto& built = target.get_ref<Json::array_t&>();
+        auto& built = make(target, Json::value_t::array).get_ref<Json::array_t&>();
         built.reserve(elements.size());
         for (auto item : elements)
             build(item, built.emplace_back());
@@ -36,8 +43,7 @@ void build(simdjson::dom::element element, Json& target) {
     }
     case Type::OBJECT: {
         auto members = element.get_object().value_unsafe();
-        target = Json(Json::value_t::object);
-        auto& built = target.get_ref<Json::object_t&>();
+        auto& built = make(target, Json::value_t::object).get_ref<Json::object_t&>();
         built.reserve(members.size());
         // A key whose bit no earlier key set is new; only the others are looked for among
         // the entries so far.
@@ -48,6 +54,7 @@ void build(simdjson::dom::element element, Json& target) {
                 auto same = std::find_if(built.begin(), built.end(),
                                          [key = key](const auto& m) { return m.first == key; });
                 if (same != built.end()) {
+                    same->second = nullptr;
                     build(value, same->second);
                     continue;
                 }
@@ -60,28 +67,29 @@ void build(simdjson::dom::element element, Json& target) {
     }
     case Type::INT64: {
         int64_t number = element.get_int64().value_unsafe();
-        target = number < 0 ? Json(number) : Json(static_cast<uint64_t>(number));
+        if (number < 0)
+            make(target, number);
+        else
+            make(target, static_cast<uint64_t>(number));
         return;
     }
     case Type::UINT64:
-        target = element.get_uint64().value_unsafe();
+        make(target, element.get_uint64().value_unsafe());
         return;
     case Type::DOUBLE:
-        target = element.get_double().value_unsafe();
+        make(target, element.get_double().value_unsafe());
         return;
     case Type::STRING: {
         auto text = element.get_string().value_unsafe();
-        target = Json(Json::value_t::string);
-        target.get_ref<Json::string_t&>().assign(text.data(), text.size());
+        make(target, Json::value_t::string).get_ref<Json::string_t&>().assign(text.data(), text.size());
         return;
     }
     case Type::BOOL:
-        target = element.get_bool().value_unsafe();
+        make(target, element.get_bool().value_unsafe());
         return;
     case Type::NULL_VALUE:
         break;
     }
-    target = nullptr;
 }
 
 // Set once the thread's kept parser is destroyed: the main thread's static objects are

@@ -80,6 +80,8 @@ TEST(ValueTest, DecodingGivesTheJsonLibrarysOwnTree) {
         R"({"long key that does not fit a short string":"and a value that does not either","":""})",
         R"(["\u6f02\u4eae","\ud83d\ude00","tab\there","漂亮"])",
         R"({"list":[{"id":1,"id":2},{"id":3,"name":null},{}],"total":3})",
+        // A repeated key whose first value owns memory (freed when the second replaces it).
+        R"({"a":"a text too long to be kept inside the node","a":[1],"b":{"c":[2]},"b":"x"})",
         "  \"only a string\"  ", "12", "[1,]", "{\"a\" 1}", "[\"\\ud800\"]", "{} {}", "", "[1e400]", "[-0,0,-1]",
         // Past 64 bits: floating point, as the library reads it.
         "[18446744073709551616,-9223372036854775809]", "\xEF\xBB\xBF[1]",
