@@ -5,7 +5,6 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -147,10 +146,8 @@ template <class T> class PropertyTable {
     static void store(T& object, const Property& property, const Value::Json& item) {
         if (auto member = std::get_if<Value T::*>(&property.member)) {
             auto& field = (object.*(*member)).json();
-            // A null owns nothing, so a copy is built over it in place, without a
-            // temporary to swap with and two nulls to destroy.
             if (field.is_null())
-                std::construct_at(&field, item);
+                Value::makeOverNull(field, item);
             else
                 field = item;
             return;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,13 +20,6 @@ uint64_t keyBit(std::string_view key) {
     return uint64_t{1} << ((key.size() * 7 + last) & 63);
 }
 
-// Makes `target`, which holds null, a node made from `args`, where it lies. A null node
-// owns nothing, so it is built over without being destroyed first: no temporary node is
-// made, moved in and destroyed, and no null destroyed, for each of the tree's nodes.
-template <class... Args> Json& make(Json& target, Args&&... args) {
-    return *std::construct_at(&target, std::forward<Args>(args)...);
-}
-
 // Writes the element into `target`, which holds null. Each node is built where it stays,
 // inside its parent, instead of apart and then moved in.
 void build(simdjson::dom::element element, Json& target) {
@@ -35,7 +27,7 @@ void build(simdjson::dom::element element, Json& target) {
     switch (element.type()) {
     case Type::ARRAY: {
         auto elements = element.get_array().value_unsafe();
-        auto& built = make(target, Json::value_t::array).get_ref<Json::array_t&>();
+        auto& built = Value::makeOverNull(target, Json::value_t::array).get_ref<Json::array_t&>();
         built.reserve(elements.size());
         for (auto item : elements)
             build(item, built.emplace_back());
@@ -43,7 +35,7 @@ void build(simdjson::dom::element element, Json& target) {
     }
     case Type::OBJECT: {
         auto members = element.get_object().value_unsafe();
-        auto& built = make(target, Json::value_t::object).get_ref<Json::object_t&>();
+        auto& built = Value::makeOverNull(target, Json::value_t::object).get_ref<Json::object_t&>();
         built.reserve(members.size());
         // A key whose bit no earlier key set is new; only the others are looked for among
         // the entries so far.
@@ -60,7 +52,8 @@ void build(simdjson::dom::element element, Json& target) {
                 }
             }
             seen |= bit;
-            auto& entry = built.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+            auto& entry =
+                built.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
             build(value, entry.second);
         }
         return;
@@ -68,24 +61,26 @@ void build(simdjson::dom::element element, Json& target) {
     case Type::INT64: {
         int64_t number = element.get_int64().value_unsafe();
         if (number < 0)
-            make(target, number);
+            Value::makeOverNull(target, number);
         else
-            make(target, static_cast<uint64_t>(number));
+            Value::makeOverNull(target, static_cast<uint64_t>(number));
         return;
     }
     case Type::UINT64:
-        make(target, element.get_uint64().value_unsafe());
+        Value::makeOverNull(target, element.get_uint64().value_unsafe());
         return;
     case Type::DOUBLE:
-        make(target, element.get_double().value_unsafe());
+        Value::makeOverNull(target, element.get_double().value_unsafe());
         return;
     case Type::STRING: {
         auto text = element.get_string().value_unsafe();
-        make(target, Json::value_t::string).get_ref<Json::string_t&>().assign(text.data(), text.size());
+        Value::makeOverNull(target, Json::value_t::string)
+            .get_ref<Json::string_t&>()
+            .assign(text.data(), text.size());
         return;
     }
     case Type::BOOL:
-        make(target, element.get_bool().value_unsafe());
+        Value::makeOverNull(target, element.get_bool().value_unsafe());
         return;
     case Type::NULL_VALUE:
         break;
@@ -100,7 +95,8 @@ thread_local bool keptParserGone = false;
 // buffers is not used: it would grow them later with the parser's own, deeper limit.
 struct LimitedParser {
     simdjson::dom::parser parser;
-    bool ready = parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, Value::MaxDepth) == simdjson::SUCCESS;
+    bool ready =
+        parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, Value::MaxDepth) == simdjson::SUCCESS;
 };
 
 struct KeptParser : LimitedParser {

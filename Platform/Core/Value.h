@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct Error;
@@ -120,6 +122,13 @@ class Value {
     static std::optional<std::string> textReading(const Json& json);
     static std::string description(const Json& json);
     static std::string dump(const Json& json);
+    // Makes `target`, which holds null, the node made from `args`, where it lies. A null
+    // owns nothing, so it is built over without being destroyed first: no temporary node
+    // is made, swapped in and destroyed with the null. For code that fills many fresh
+    // nodes (decoding, mapping onto new objects).
+    template <class... Args> static Json& makeOverNull(Json& target, Args&&... args) {
+        return *std::construct_at(&target, std::forward<Args>(args)...);
+    }
     // The readings of a text: its leading decimal number after blanks and a sign.
     static int64_t integerReading(std::string_view text);
     static double doubleReading(std::string_view text);
