@@ -161,7 +161,8 @@ void RQBase::setImage(const std::shared_ptr<UIImage>& image, const std::string& 
 void RQBase::setGetValue(const Value& value, const std::string& field) {
     // Encoded like every other query pair, so a "&" or "=" typed by the user stays
     // part of the value instead of adding fields of its own.
-    std::string pair = formURLEncode(field) + "=" + formURLEncode(textOf(value));
+    std::string pair;
+    appendFormPair(pair, field, textOf(value));
     if (requestUrlStr.find(pair) != std::string::npos)
         return;
     if (requestUrlStr.find('?') == std::string::npos)

@@ -109,7 +109,8 @@ void OVHTTPRequest::addGetParam(const Value& value, const std::string& field) {
     std::string url = m_request.url;
     if (url.find('?') == std::string::npos)
         url += "?";
-    url += "&" + formURLEncode(field) + "=" + formURLEncode(value.description());
+    url += '&';
+    appendFormPair(url, field, value.description());
     setURL(url);
 }
 
@@ -230,8 +231,10 @@ void OVHTTPRequest::buildGet() {
     if (!url.empty() && url.back() == '&')
         url.pop_back();
     url = escapeURLText(url);
-    for (const auto& item : m_requestFields.json().items())
-        url += "&" + formURLEncode(item.key()) + "=" + formURLEncode(Value::description(item.value()));
+    for (const auto& item : m_requestFields.json().items()) {
+        url += '&';
+        appendFormPair(url, item.key(), Value::description(item.value()));
+    }
     // The built address goes on the URL request only; URL() keeps the address as set,
     // so a second start does not append the pairs twice.
     m_request.url = url;
@@ -249,9 +252,7 @@ Value::Bytes OVHTTPRequest::formBody() const {
         for (const auto& entry : field.value().items()) {
             if (!body.empty())
                 body += '&';
-            appendFormURLEncoded(body, entry.key());
-            body += '=';
-            appendFormURLEncoded(body, Value::description(entry.value()));
+            appendFormPair(body, entry.key(), Value::description(entry.value()));
         }
     }
     return Value::Bytes(body.begin(), body.end());

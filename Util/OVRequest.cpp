@@ -37,7 +37,8 @@ void OVRequest::setParam(const Value& value, const std::string& field) {
 
 void OVRequest::setGetParam(const Value& value, const std::string& field) {
     std::string text = isPlain(value) ? value.description() : "";
-    std::string pair = formURLEncode(field) + "=" + formURLEncode(text);
+    std::string pair;
+    appendFormPair(pair, field, text);
     if (m_url.find(pair) != std::string::npos)
         return;
     m_url += (m_url.find('?') == std::string::npos ? "?" : "&") + pair;

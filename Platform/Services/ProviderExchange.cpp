@@ -48,7 +48,7 @@ void ProviderExchange::post(const std::string& url, const Fields& fields, Block 
     for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += "&";
-        body += formURLEncode(name) + "=" + formURLEncode(value);
+        appendFormPair(body, name, value);
     }
     URLRequest request(url, Timeout);
     request.httpMethod = "POST";
