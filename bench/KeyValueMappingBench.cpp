@@ -1,11 +1,14 @@
 // Mapping a maintenance history answer onto row objects, beside decoding the same bytes
-// alone, in one program. The ratio is printed last, from the medians when repeated:
+// alone and beside the vectorised parser's own document parse of them (the floor: the
+// least a decoder of this text does, with no tree of our own built), in one program. The
+// ratios are printed last, from the medians when repeated:
 //   bench_KeyValueMappingBench --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
 #include "Platform/Core/Value.h"
 #include "Util/NSObject+PWKeyValue.h"
 #include "bench/MedianReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <string>
 
@@ -86,6 +89,19 @@ void DecodeWithNlohmannAlone(benchmark::State& state) {
 }
 BENCHMARK(DecodeWithNlohmannAlone)->Unit(benchmark::kMicrosecond);
 
+// One parser kept for the whole run, as the decoder keeps one per thread.
+void ParseWithSimdjsonDom(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(answer().data(), answer().size()).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("the answer is not JSON");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer().size()));
+}
+BENCHMARK(ParseWithSimdjsonDom)->Unit(benchmark::kMicrosecond);
+
 void DecodeAsValue(benchmark::State& state) {
     for (auto _ : state) {
         auto value = Value::parse(answer());
@@ -128,6 +144,10 @@ BENCHMARK(AnswerSize)->Iterations(1);
 
 int main(int argc, char** argv) {
     return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("decode and map / the vectorised parser's document parse alone", "DecodeAndMapRows",
+                            "ParseWithSimdjsonDom", 5);
+        reporter.printRatio("decode as Value / the vectorised parser's document parse alone", "DecodeAsValue",
+                            "ParseWithSimdjsonDom");
         reporter.printRatio("decode and map / the JSON library's parse alone", "DecodeAndMapRows",
                             "DecodeWithNlohmannAlone", 1.3);
         reporter.printRatio("decode as Value / the JSON library's parse alone", "DecodeAsValue",

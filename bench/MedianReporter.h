@@ -23,31 +23,38 @@ class MedianReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median")
+                if (run.aggregate_name == "median") {
                     m_medians[name] = run.GetAdjustedRealTime();
+                    m_cpuMedians[name] = run.GetAdjustedCPUTime();
+                }
             } else {
                 m_singles[name] = run.GetAdjustedRealTime();
+                m_cpuSingles[name] = run.GetAdjustedCPUTime();
             }
         }
     }
 
-    // The benchmark's median time per iteration (in its display unit), 0 when it did not run.
-    double time(const std::string& function) const {
-        if (auto it = m_medians.find(function); it != m_medians.end())
+    // The benchmark's median time per iteration (in its display unit), 0 when it did not
+    // run; with `byCpu`, the time the benchmark's thread spent on the processor.
+    double time(const std::string& function, bool byCpu = false) const {
+        const auto& medians = byCpu ? m_cpuMedians : m_medians;
+        const auto& singles = byCpu ? m_cpuSingles : m_singles;
+        if (auto it = medians.find(function); it != medians.end())
             return it->second;
-        auto it = m_singles.find(function);
-        return it == m_singles.end() ? 0.0 : it->second;
+        auto it = singles.find(function);
+        return it == singles.end() ? 0.0 : it->second;
     }
 
     // Prints "label: ours / floor = ratio" when both ran, then the ratio of calls side by
-    // side when they were timed, and the goal when there is one.
-    void printRatio(const char* label, const std::string& ours, const std::string& floor,
-                    double goal = 0) const {
-        double a = time(ours), b = time(floor);
+    // side when they were timed, and the goal when there is one. With `byCpu`, of the
+    // time the benchmark's thread spent on the processor.
+    void printRatio(const char* label, const std::string& ours, const std::string& floor, double goal = 0,
+                    bool byCpu = false) const {
+        double a = time(ours, byCpu), b = time(floor, byCpu);
         if (a <= 0 || b <= 0)
             return;
         std::printf("%s: %.1f / %.1f = %.3f", label, a, b, a / b);
-        if (auto paired = PairedTimes::shared().pairedRatio(ours, floor); paired.pairs > 0)
+        if (auto paired = PairedTimes::shared().pairedRatio(ours, floor, byCpu); paired.pairs > 0)
             std::printf("; calls side by side: %.3f (median of %zu pairs)", paired.median, paired.pairs);
         if (goal > 0)
             std::printf(" (goal: at most %.2f)", goal);
@@ -57,6 +64,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_singles;
+    std::map<std::string, double> m_cpuMedians;
+    std::map<std::string, double> m_cpuSingles;
 };
 
 // The benchmark program's main: the allocator tuned as the app tunes it at start-up

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -29,11 +30,11 @@ class PairedTimes {
     class Call {
       public:
         Call(const benchmark::State& state, std::string name)
-            : m_state(state), m_name(std::move(name)), m_start(now()) {}
+            : m_state(state), m_name(std::move(name)), m_start(now()), m_startCpu(threadCpu()) {}
         ~Call() {
             if (m_state.iterations() > 0)
-                shared().m_calls.push_back(
-                    {m_name, m_start, now(), static_cast<int64_t>(m_state.iterations())});
+                shared().m_calls.push_back({m_name, m_start, now(), threadCpu() - m_startCpu,
+                                            static_cast<int64_t>(m_state.iterations())});
         }
         Call(const Call&) = delete;
         Call& operator=(const Call&) = delete;
@@ -42,6 +43,7 @@ class PairedTimes {
         const benchmark::State& m_state;
         std::string m_name;
         double m_start;
+        double m_startCpu;
     };
 
     struct Ratio {
@@ -51,8 +53,12 @@ class PairedTimes {
 
     // Over the calls of `ours` that ran at least `minSeconds` (shorter ones are the
     // library's first guesses at an iteration count), the median of its time per
-    // iteration divided by that of the call of `floor` whose middle lies nearest in time.
-    Ratio pairedRatio(const std::string& ours, const std::string& floor, double minSeconds = 0.1) const {
+    // iteration divided by that of the call of `floor` whose middle lies nearest in time;
+    // with `byCpu`, the time the calling thread spent on the processor instead of the
+    // real time (which also holds the time other threads, a server in the same process,
+    // took from it).
+    Ratio pairedRatio(const std::string& ours, const std::string& floor, bool byCpu = false,
+                      double minSeconds = 0.1) const {
         std::vector<const Record*> floors;
         for (const auto& record : m_calls)
             if (record.name == floor && record.seconds() >= minSeconds)
@@ -67,7 +73,7 @@ class PairedTimes {
                 std::min_element(floors.begin(), floors.end(), [&](const Record* a, const Record* b) {
                     return std::abs(a->middle() - record.middle()) < std::abs(b->middle() - record.middle());
                 });
-            ratios.push_back(record.perIteration() / (*nearest)->perIteration());
+            ratios.push_back(record.perIteration(byCpu) / (*nearest)->perIteration(byCpu));
         }
         if (ratios.empty())
             return {};
@@ -84,14 +90,22 @@ class PairedTimes {
         std::string name;
         double start;
         double end;
+        double cpuSeconds;
         int64_t iterations;
         double seconds() const { return end - start; }
         double middle() const { return (start + end) / 2; }
-        double perIteration() const { return seconds() / static_cast<double>(iterations); }
+        double perIteration(bool byCpu) const {
+            return (byCpu ? cpuSeconds : seconds()) / static_cast<double>(iterations);
+        }
     };
 
     static double now() {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    static double threadCpu() {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
     }
 
     std::vector<Record> m_calls;

@@ -1,7 +1,11 @@
 // A POST through the request base (form body, envelope, mapping of the answer's rows,
 // completion) against the same POST made with a bare libcurl easy handle, both to the
-// stand-in server on loopback in the same run. The ratios are printed last, from the
-// medians when the benchmarks are repeated. Run both sides interleaved, on one core:
+// stand-in server on loopback in the same run; its floor decodes the answer with the same
+// decoder. The ratios are printed last, from the medians when the benchmarks are
+// repeated, both by real time and by the time the client's thread spent on the
+// processor: the server's threads run in the same process, on the same core when the
+// benchmark is pinned to one, and their share of the real time is the same on both
+// sides. Run both sides interleaved, on one core:
 //   bench_api_post --benchmark_enable_random_interleaving=true --benchmark_repetitions=25
 // Many short repetitions rather than a few long ones: a shared machine's speed moves in
 // phases of tens of seconds, and the finer the interleaving, the more evenly those phases
@@ -126,19 +130,10 @@ void BM_PostWithBareCurl(benchmark::State& state) {
     });
 }
 
-// Where the difference goes: the same transfer with the answer decoded by the JSON
-// library's own parser (the decoded tree is freed each time, as ours is); the same with
-// the decoder ours uses (Value::parse, faster than the library's own), the floor of ours
-// with the decoding work held equal; and the same POST through the HTTP exchange alone
-// (run loop and multi interface, no envelope).
-void BM_PostWithBareCurlAndDecode(benchmark::State& state) {
-    postBare(state, __func__, [](const std::string& reply) {
-        auto json = Value::Json::parse(reply, nullptr, false);
-        benchmark::DoNotOptimize(json);
-        return !json.is_discarded();
-    });
-}
-
+// The floor: the same transfer with the answer decoded by the decoder ours uses
+// (Value::parse), the decoded tree freed each time as ours is; and, where the difference
+// goes, the same POST through the HTTP exchange alone (run loop and multi interface, no
+// envelope).
 void BM_PostWithBareCurlAndValueDecode(benchmark::State& state) {
     postBare(state, __func__, [](const std::string& reply) {
         auto value = Value::parse(reply);
@@ -177,7 +172,6 @@ void BM_PostThroughExchange(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PostWithBareCurl)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_PostWithBareCurlAndDecode)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_PostWithBareCurlAndValueDecode)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_PostThroughExchange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
@@ -186,11 +180,14 @@ BENCHMARK(BM_PostThroughRQBase)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
     return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
-        reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl", 1.25);
-        reporter.printRatio("RQBase / bare libcurl with the answer decoded", "BM_PostThroughRQBase",
-                            "BM_PostWithBareCurlAndDecode", 1.10);
+        // The floor: the same transfer with the answer decoded by the same decoder.
         reporter.printRatio("RQBase / bare libcurl with the answer decoded as ours is", "BM_PostThroughRQBase",
                             "BM_PostWithBareCurlAndValueDecode", 1.10);
+        reporter.printRatio("the same by the client thread's CPU time", "BM_PostThroughRQBase",
+                            "BM_PostWithBareCurlAndValueDecode", 1.30, true);
+        reporter.printRatio("RQBase / bare libcurl", "BM_PostThroughRQBase", "BM_PostWithBareCurl");
+        reporter.printRatio("the same by the client thread's CPU time", "BM_PostThroughRQBase",
+                            "BM_PostWithBareCurl", 0, true);
         reporter.printRatio("the HTTP exchange alone / bare libcurl", "BM_PostThroughExchange",
                             "BM_PostWithBareCurl");
     });

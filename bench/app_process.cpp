@@ -1,14 +1,22 @@
 // The app as a person starts it, measured from outside its process against the
 // stand-in server on loopback:
-// - ColdStart: from spawning `korvane --headless --tour DIR` to the tour's first picture
-//   (the log-in screen, drawn and written as a PNG), beside the floor: the same binary
-//   asked for its usage, which loads the same libraries and exits.
+// - FirstFrame: from spawning `korvane --scale 2` to the first frame of the log-in screen
+//   presented by the window. The window is SDL's on its dummy video driver, told to save
+//   each presented frame as a bitmap in the app's working folder: the window's whole path
+//   (SDL loaded, the window made, the frame drawn, copied and presented) without an X
+//   server, whose own share is not counted. Beside the floor: ColdStartFloor, the same
+//   binary asked for its usage, which loads the libraries it is linked with and exits.
+//   Run interleaved, the median of many launches each, with the ratio printed last:
+//     bench_app_process --benchmark_filter='FirstFrame|ColdStartFloor'
+//         --benchmark_enable_random_interleaving=true --benchmark_repetitions=25
+//   (one line).
 // - IdleCPU: the window build under Xvfb, showing the log-in screen and left alone; the
 //   share of one core it uses over 5 seconds.
 // - ResidentMemory: the peak resident memory of the whole headless tour (which must pass:
 //   its exit status is a counter too).
 // Each writes its figure as a counter.
 #include "Platform/Core/RunLoop.h"
+#include "bench/MedianReporter.h"
 #include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/VirtualDisplay.h"
@@ -45,7 +53,8 @@ World& world() {
     return instance;
 }
 
-pid_t spawnApp(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
+pid_t spawnApp(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+               const std::filesystem::path& workingFolder = {}) {
     std::vector<std::string> all{KORVANE_APP_BINARY};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -57,6 +66,8 @@ pid_t spawnApp(const std::vector<std::string>& arguments, const std::filesystem:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
     posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -71,28 +82,38 @@ std::filesystem::path freshFolder(const std::string& name) {
     return path;
 }
 
-void ColdStart(benchmark::State& state) {
+void FirstFrame(benchmark::State& state) {
     world();
+    // The app asks for a display before it opens a window; the dummy driver never
+    // connects to it. The environment is the app's only for these launches.
+    bool hadDisplay = std::getenv("DISPLAY") != nullptr;
+    setenv("DISPLAY", ":0", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
     for (auto _ : state) {
-        auto tour = freshFolder("tour");
+        auto frames = freshFolder("frames");
         int watch = inotify_init1(IN_CLOEXEC);
-        inotify_add_watch(watch, tour.c_str(), IN_CLOSE_WRITE);
+        inotify_add_watch(watch, frames.c_str(), IN_CLOSE_WRITE);
         auto start = Clock::now();
-        pid_t pid = spawnApp({"--headless", "--tour", tour.string()}, freshFolder("home"));
+        pid_t pid = spawnApp({"--scale", "2"}, freshFolder("home"), frames);
         pollfd ready{watch, POLLIN, 0};
-        bool drawn = poll(&ready, 1, 10000) > 0;
+        bool presented = poll(&ready, 1, 10000) > 0;
         auto end = Clock::now();
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         close(watch);
-        if (!drawn) {
-            state.SkipWithError("no picture of the log-in screen within 10 s");
+        if (!presented) {
+            state.SkipWithError("no frame presented within 10 s");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+    if (!hadDisplay)
+        unsetenv("DISPLAY");
 }
-BENCHMARK(ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void ColdStartFloor(benchmark::State& state) {
     for (auto _ : state) {
@@ -102,7 +123,7 @@ void ColdStartFloor(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(ColdStartFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ColdStartFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -168,4 +189,8 @@ BENCHMARK(ResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarksWithRatios(argc, argv, [](const MedianReporter& reporter) {
+        reporter.printRatio("first frame / the usage alone", "FirstFrame", "ColdStartFloor", 1.6);
+    });
+}

@@ -1,8 +1,7 @@
 #include "Platform/Services/SystemSound.h"
 
 #include "Platform/Core/Log.h"
-
-#include <SDL.h>
+#include "Platform/Services/SdlLibrary.h"
 
 #include <map>
 #include <string>
@@ -26,12 +25,13 @@ SoundState& state() {
     return shared;
 }
 
-// Whether SDL2 finds an audio output device. Asked once: a machine without sound
-// hardware stays without it for the life of the process.
+// Whether SDL2 loads and finds an audio output device. Asked once: a machine without
+// sound hardware stays without it for the life of the process.
 bool haveAudioDevice(SoundState& sounds) {
     if (!sounds.haveDevice) {
-        bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        sounds.haveDevice = ready && SDL_GetNumAudioDevices(0) > 0;
+        const SdlLibrary* sdl = SdlLibrary::load();
+        bool ready = sdl && sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
+        sounds.haveDevice = ready && sdl->GetNumAudioDevices(0) > 0;
         if (!*sounds.haveDevice)
             Log::info("no audio output device; system sounds are recorded only");
     }
@@ -39,27 +39,28 @@ bool haveAudioDevice(SoundState& sounds) {
 }
 
 // Plays a WAV file to the default device on a thread of its own, which closes the
-// device once the sound has drained.
+// device once the sound has drained. SDL is loaded: there is an audio device.
 bool playFile(const fs::path& file) {
+    const SdlLibrary* sdl = SdlLibrary::load();
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
-        Log::warning("system sound " + file.string() + " not played: " + SDL_GetError());
+    if (!sdl->LoadWAV_RW(sdl->RWFromFile(file.c_str(), "rb"), 1, &spec, &buffer, &length)) {
+        Log::warning("system sound " + file.string() + " not played: " + sdl->GetError());
         return false;
     }
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    SDL_AudioDeviceID device = sdl->OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
     if (device == 0) {
-        SDL_FreeWAV(buffer);
+        sdl->FreeWAV(buffer);
         return false;
     }
-    SDL_QueueAudio(device, buffer, length);
-    SDL_FreeWAV(buffer);
-    SDL_PauseAudioDevice(device, 0);
-    std::thread([device] {
-        while (SDL_GetQueuedAudioSize(device) > 0)
-            SDL_Delay(20);
-        SDL_CloseAudioDevice(device);
+    sdl->QueueAudio(device, buffer, length);
+    sdl->FreeWAV(buffer);
+    sdl->PauseAudioDevice(device, 0);
+    std::thread([sdl, device] {
+        while (sdl->GetQueuedAudioSize(device) > 0)
+            sdl->Delay(20);
+        sdl->CloseAudioDevice(device);
     }).detach();
     return true;
 }

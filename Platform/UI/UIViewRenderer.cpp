@@ -147,17 +147,21 @@ UIViewRenderer::Surface UIViewRenderer::renderScreen(CGFloat scale) {
     int width = std::max(1, static_cast<int>(std::ceil(screen.size.width * scale)));
     int height = std::max(1, static_cast<int>(std::ceil(screen.size.height * scale)));
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    drawScreen(surface.get(), scale);
+    return surface;
+}
+
+void UIViewRenderer::drawScreen(cairo_surface_t* surface, CGFloat scale) {
     auto application = UIApplication::sharedApplication();
     application->layoutWindows();
-    cairo_t* cr = cairo_create(surface.get());
+    cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
     for (const auto& window : application->windows())
         drawView(cr, *window);
     cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
-    return surface;
+    cairo_surface_flush(surface);
 }
 
 bool UIViewRenderer::writePNG(const Surface& surface, const std::filesystem::path& path) {

@@ -24,6 +24,9 @@ class UIViewRenderer {
     static Surface renderView(const std::shared_ptr<UIView>& view, CGFloat scale);
     // Every visible window of the application at the main screen's size.
     static Surface renderScreen(CGFloat scale);
+    // The same into `surface`, an image surface of that size kept from frame to frame
+    // (everything in it is drawn over).
+    static void drawScreen(cairo_surface_t* surface, CGFloat scale);
     // Draws one view (and its subviews) into `cr`, whose origin is the view's
     // superview's (or the screen's) coordinate origin.
     static void drawView(cairo_t* cr, const UIView& view);

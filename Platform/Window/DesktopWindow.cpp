@@ -4,17 +4,15 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Timer.h"
+#include "Platform/Services/SdlLibrary.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIDisplayChanges.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/Window/DisplayConnection.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,22 +36,25 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
 }
 
 bool DesktopWindow::create(const Options& options, std::string* error) {
+    m_sdl = SdlLibrary::load(error);
+    if (!m_sdl)
+        return false;
     auto fail = [&](const std::string& what) {
         if (error)
-            *error = what + ": " + SDL_GetError();
+            *error = what + ": " + m_sdl->GetError();
         return false;
     };
     // The picture is drawn by cairo already; SDL only copies it to the window, so no GL
     // driver (and none of its threads, which race with the exit) is loaded for it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    m_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (m_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no display");
+    m_videoStarted = true;
 
     CGRect screen = UIScreen::mainScreen()->bounds();
     m_scale = options.scale > 0 ? options.scale : UIScreen::mainScreen()->scale();
     SDL_Rect usable;
-    if (options.scale <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (options.scale <= 0 && m_sdl->GetDisplayUsableBounds(0, &usable) == 0) {
         while (m_scale > 0.5 &&
                (screen.size.width * m_scale > usable.w || screen.size.height * m_scale > usable.h))
             m_scale -= 0.5;
@@ -61,20 +62,19 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
     m_width = std::max(1, static_cast<int>(std::ceil(screen.size.width * m_scale)));
     m_height = std::max(1, static_cast<int>(std::ceil(screen.size.height * m_scale)));
 
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                m_width, m_height, SDL_WINDOW_SHOWN);
+    m_window = m_sdl->CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   m_width, m_height, SDL_WINDOW_SHOWN);
     if (!m_window)
         return fail("cannot open a window");
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer)
-        return fail("cannot draw in the window");
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m_width,
-                                  m_height);
-    if (!m_texture)
-        return fail("cannot make the window's picture");
-    SDL_StartTextInput();
+    m_canvas.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height), cairo_surface_destroy);
+    if (cairo_surface_status(m_canvas.get()) != CAIRO_STATUS_SUCCESS) {
+        if (error)
+            *error = "no memory for the window's picture";
+        return false;
+    }
+    m_sdl->StartTextInput();
 
-    int fd = displayConnectionFd(m_window);
+    int fd = displayConnectionFd(*m_sdl, m_window);
     if (fd >= 0) {
         m_displaySource = FdSource::watch(fd, FdSource::Read, [this](int, unsigned) { pumpEvents(); });
     } else {
@@ -90,15 +90,14 @@ DesktopWindow::~DesktopWindow() {
     RunLoop::main().setBeforeWaitObserver(nullptr);
     m_displaySource.reset();
     m_pollTimer.reset();
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
+    if (m_shown)
+        m_sdl->FreeSurface(m_shown);
     if (m_window) {
-        SDL_StopTextInput();
-        SDL_DestroyWindow(m_window);
+        m_sdl->StopTextInput();
+        m_sdl->DestroyWindow(m_window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_videoStarted)
+        m_sdl->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void DesktopWindow::beforeWait() {
@@ -117,7 +116,7 @@ void DesktopWindow::beforeWait() {
 bool DesktopWindow::pumpEvents() {
     bool any = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (m_sdl->PollEvent(&event)) {
         // SDL marks the end of each read with an event of its own; it is not news.
         if (event.type == SDL_POLLSENTINEL)
             continue;
@@ -153,7 +152,7 @@ void DesktopWindow::handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        m_sdl->GetMouseState(&x, &y);
         float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         m_input.wheel(pointOf(x, y, m_scale), sign * event.wheel.preciseX, sign * event.wheel.preciseY);
         break;
@@ -236,31 +235,55 @@ void DesktopWindow::drawIfNeeded() {
 
 void DesktopWindow::draw() {
     ++m_framesDrawn;
-    auto surface = UIViewRenderer::renderScreen(m_scale);
-    cairo_surface_flush(surface.get());
-    int width = cairo_image_surface_get_width(surface.get());
-    int height = cairo_image_surface_get_height(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    const uint8_t* data = cairo_image_surface_get_data(surface.get());
-    if (width != m_width || height != m_height || !data)
+    UIViewRenderer::drawScreen(m_canvas.get(), m_scale);
+    const uint8_t* data = cairo_image_surface_get_data(m_canvas.get());
+    int stride = cairo_image_surface_get_stride(m_canvas.get());
+    bool first = m_lastFrame.empty();
+    if (first)
+        m_lastFrame.resize(static_cast<size_t>(m_width) * 4 * static_cast<size_t>(m_height));
+    FrameDifference::take(m_lastFrame, data, m_width, m_height, stride, m_changes);
+    if (first) {
+        ++m_framesShown;
+        present();
         return;
-    size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> frame(rowBytes * static_cast<size_t>(height));
-    for (int row = 0; row < height; ++row)
-        std::memcpy(frame.data() + rowBytes * static_cast<size_t>(row),
-                    data + static_cast<size_t>(stride) * static_cast<size_t>(row), rowBytes);
-    if (frame == m_lastFrame)
+    }
+    if (m_changes.empty())
         return;
-    m_lastFrame = std::move(frame);
     ++m_framesShown;
-    SDL_UpdateTexture(m_texture, nullptr, m_lastFrame.data(), static_cast<int>(rowBytes));
-    present();
+    m_changedRects.clear();
+    for (const auto& change : m_changes)
+        m_changedRects.push_back({change.x, change.y, change.width, change.height});
+    present(m_changedRects.data(), static_cast<int>(m_changedRects.size()));
 }
 
-void DesktopWindow::present() {
+void DesktopWindow::present(const SDL_Rect* rects, int count) {
     if (m_lastFrame.empty())
         return;
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
+    // The window's surface is made (or made again) by SDL as it needs; the shown frame
+    // is copied into it straight when both have the same pixels, as on X.
+    SDL_Surface* target = m_sdl->GetWindowSurface(m_window);
+    if (!target)
+        return;
+    if (!m_shown || m_shown->format->format != target->format->format) {
+        if (m_shown)
+            m_sdl->FreeSurface(m_shown);
+        Uint32 format = target->format->format;
+        if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)
+            format = SDL_PIXELFORMAT_ARGB8888; // converted as it is copied
+        m_shown = m_sdl->CreateRGBSurfaceWithFormatFrom(m_lastFrame.data(), m_width, m_height, 32, m_width * 4,
+                                                        format);
+        if (!m_shown)
+            return;
+        m_sdl->SetSurfaceBlendMode(m_shown, SDL_BLENDMODE_NONE);
+    }
+    SDL_Rect whole{0, 0, m_width, m_height};
+    if (!rects) {
+        rects = &whole;
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect to = rects[i];
+        m_sdl->UpperBlit(m_shown, &rects[i], target, &to);
+    }
+    m_sdl->UpdateWindowSurfaceRects(m_window, rects, count);
 }

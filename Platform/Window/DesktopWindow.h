@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Window/DesktopInput.h"
+#include "Platform/Window/FrameDifference.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,16 +10,20 @@
 #include <vector>
 
 class FdSource;
+class SdlLibrary;
 class Timer;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
+typedef struct _cairo_surface cairo_surface_t;
 
-// DesktopWindow shows the app's screen in one desktop window (SDL2): every shown
-// toolkit window, drawn by UIViewRenderer at the window's scale into a cairo surface
-// that is uploaded to a streaming texture. Mouse and keyboard reach the screens through
-// DesktopInput; typed text comes from SDL's text input, so an input method works.
+// DesktopWindow shows the app's screen in one desktop window (SDL2, loaded when the
+// first window opens): every shown toolkit window, drawn by UIViewRenderer at the
+// window's scale into a cairo surface kept from frame to frame. Only the rectangles
+// whose pixels changed are copied into the window's surface and sent to the display.
+// Mouse and keyboard reach the screens through DesktopInput; typed text comes from
+// SDL's text input, so an input method works.
 //
 // There is no loop of its own: the window watches the display connection as a source
 // of the main run loop and, each time the loop is about to wait, reads the desktop's
@@ -39,7 +44,8 @@ class DesktopWindow {
         std::string title;
     };
 
-    // Opens the window, or answers null and the reason (no display, no SDL video).
+    // Opens the window, or answers null and the reason (no SDL2, no display, no SDL
+    // video).
     static std::unique_ptr<DesktopWindow> open(const Options& options, std::string* error = nullptr);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
@@ -70,13 +76,19 @@ class DesktopWindow {
     void beforeWait();
     void handle(const SDL_Event& event);
     void draw();
-    void present();
+    // Copies `count` rectangles of the shown frame into the window's surface and shows
+    // them; without rectangles, the whole frame.
+    void present(const SDL_Rect* rects = nullptr, int count = 0);
     void keepPumpingForInputMethod();
     void close();
 
+    const SdlLibrary* m_sdl = nullptr;
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
+    std::shared_ptr<cairo_surface_t> m_canvas;
+    // m_lastFrame's pixels as SDL sees them, in the format of the window's surface.
+    SDL_Surface* m_shown = nullptr;
+    std::vector<FrameDifference::Rect> m_changes;
+    std::vector<SDL_Rect> m_changedRects;
     int m_width = 0;
     int m_height = 0;
     double m_scale = 1;
@@ -89,6 +101,7 @@ class DesktopWindow {
     uint64_t m_drawnGeneration = 0;
     std::unique_ptr<Timer> m_frameTimer;
     bool m_closed = false;
+    bool m_videoStarted = false;
     uint64_t m_framesDrawn = 0;
     uint64_t m_framesShown = 0;
     std::vector<uint8_t> m_lastFrame;

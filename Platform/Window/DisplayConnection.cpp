@@ -1,15 +1,17 @@
 #include "Platform/Window/DisplayConnection.h"
 
-#include <SDL.h>
+#include "Platform/Services/SdlLibrary.h"
+
 #include <SDL_syswm.h>
 
-int displayConnectionFd(SDL_Window* window) {
+int displayConnectionFd(const SdlLibrary& sdl, SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (sdl.GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         return ConnectionNumber(info.info.x11.display);
 #else
+    (void)sdl;
     (void)window;
 #endif
     return -1;

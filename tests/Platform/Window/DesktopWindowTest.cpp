@@ -188,19 +188,28 @@ TEST_F(DesktopWindowTest, MouseAndKeysReachTheScreens) {
 }
 
 TEST_F(DesktopWindowTest, TheXScreenShowsWhatTheRendererDraws) {
-    RunLoop::main().post([&] { form->phoneF->setText("13800000000"); });
-    ASSERT_TRUE(quiet());
-    auto shot = std::filesystem::path(KORVANE_BINARY_DIR) / "screenshots" / "desktop-window-xvfb.png";
-    std::filesystem::create_directories(shot.parent_path());
-    ASSERT_EQ(display->run({"import", "-window", windowId, "png:" + shot.string()}).status, 0);
+    // Each change after the first frame sends only what it changed: a field's text, then
+    // the middle of the screen scrolled.
+    const std::function<void()> changes[] = {
+        [&] { form->phoneF->setText("13800000000"); },
+        [&] { form->listV->setContentOffset(CGPointMake(0, 75)); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        RunLoop::main().post(changes[i]);
+        ASSERT_TRUE(quiet());
+        auto shot = std::filesystem::path(KORVANE_BINARY_DIR) / "screenshots" /
+                    ("desktop-window-xvfb-" + std::to_string(i + 1) + ".png");
+        std::filesystem::create_directories(shot.parent_path());
+        ASSERT_EQ(display->run({"import", "-window", windowId, "png:" + shot.string()}).status, 0);
 
-    auto onScreen = TestImages::readPNG(shot.string());
-    ASSERT_TRUE(onScreen);
-    auto expected = UIViewRenderer::renderScreen(window->scale());
-    long differing = TestImages::differingPixels(onScreen.get(), expected.get());
-    long total = long{window->pixelWidth()} * window->pixelHeight();
-    ASSERT_GE(differing, 0) << "the window's picture has another size";
-    EXPECT_LT(differing, total / 200) << "pixels that differ: " << differing;
+        auto onScreen = TestImages::readPNG(shot.string());
+        ASSERT_TRUE(onScreen);
+        auto expected = UIViewRenderer::renderScreen(window->scale());
+        long differing = TestImages::differingPixels(onScreen.get(), expected.get());
+        long total = long{window->pixelWidth()} * window->pixelHeight();
+        ASSERT_GE(differing, 0) << "the window's picture has another size";
+        EXPECT_LT(differing, total / 200) << "after change " << i + 1 << ", pixels that differ: " << differing;
+    }
 }
 
 TEST_F(DesktopWindowTest, WorkThatChangesNothingDrawsNothingAndEachChangeDrawsOneFrame) {
