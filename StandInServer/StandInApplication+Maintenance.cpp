@@ -3,10 +3,27 @@
 #include "StandInServer/StandInCrypto.h"
 #include "StandInServer/StandInValues.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
 using namespace StandInValues;
+
+namespace {
+
+// Each photo may be as large as a request: an account keeps those of its latest orders only.
+constexpr size_t kPhotosPerAccount = 10;
+
+// Gives the photo's memory back to the system: a block this large is not reused soon.
+void dropPhoto(std::string& photo) {
+    if (photo.empty())
+        return;
+    std::string().swap(photo);
+    malloc_trim(0);
+}
+
+} // namespace
 
 // MARK: - Maintenance endpoints
 
@@ -48,6 +65,10 @@ ApiAnswer StandInApplication::maintenanceCreateOrder(const ApiCall& call) {
     order.photo = photo->body;
     order.reportIndex = static_cast<size_t>(order.id);
     std::string orderNo = order.orderNo;
+    size_t kept = 0;
+    for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it)
+        if (it->userId == call.userId && !it->photo.empty() && ++kept >= kPhotosPerAccount)
+            dropPhoto(it->photo);
     m_orders.push_back(std::move(order));
     return ApiAnswer::success("下单成功", orderNo);
 }
@@ -155,8 +176,10 @@ ApiAnswer StandInApplication::maintenanceDelete(const ApiCall& call) {
             return ApiAnswer::failure("查询中的订单不能删除");
         found.push_back(order);
     }
-    for (auto* order : found)
+    for (auto* order : found) {
         order->deleted = true;
+        dropPhoto(order->photo);
+    }
     return ApiAnswer::success("删除成功");
 }
 

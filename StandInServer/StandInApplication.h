@@ -136,6 +136,8 @@ class StandInApplication {
     using User = StandInRecords::User;
     using Session = StandInRecords::Session;
     using SmsCode = StandInRecords::SmsCode;
+    using SmsDay = StandInRecords::SmsDay;
+    using LoginFailures = StandInRecords::LoginFailures;
     using BalanceMove = StandInRecords::BalanceMove;
     using RechargeOrder = StandInRecords::RechargeOrder;
     using MaintenanceOrder = StandInRecords::MaintenanceOrder;
@@ -157,6 +159,12 @@ class StandInApplication {
     // Ends every session of the user but the one with `keptToken`.
     void endSessions(long long userId, const std::string& keptToken);
     bool consumeSmsCode(const std::string& phoneNo, const std::string& type, const std::string& code);
+    // Why no code may be sent to the number now, or nullopt when one may.
+    std::optional<std::string> smsRefusal(const std::string& phoneNo);
+    // Forgets codes, days and failures that no longer count, so their maps stay bounded.
+    void forgetStaleLimits();
+    bool loginLocked(const std::string& phoneNo) const;
+    void countWrongPassword(const std::string& phoneNo);
     const StandInJson* maintenanceBrand(const std::string& brandId) const;
     StandInJson insuranceReportJson(size_t policyIndex) const;
     StandInJson insuranceRowJson(const InsuranceQuery& query) const;
@@ -197,6 +205,9 @@ class StandInApplication {
     std::map<std::string, Session> m_sessions;
     std::map<std::string, SmsCode> m_smsCodes;          // by phone number
     std::map<std::string, Clock::time_point> m_smsSent; // when a number was last sent a code
+    std::map<std::string, SmsDay> m_smsDays;            // by phone number
+    std::deque<Clock::time_point> m_smsLastMinute;      // every code sent in the last minute
+    std::map<std::string, LoginFailures> m_loginFailures; // by phone number
     std::vector<BalanceMove> m_balanceMoves;
     std::map<std::string, RechargeOrder> m_rechargeOrders;
     std::map<std::string, std::string> m_prepayOrders; // prepay id to recharge order number

@@ -91,7 +91,11 @@ size_t StandInRecorder::sizeOf(const ReceivedRequest& request) {
 void StandInRecorder::record(const ReceivedRequest& arrived) {
     {
         std::lock_guard lock(m_mutex);
-        ++m_arrivals[arrived.path];
+        auto counted = m_arrivals.find(arrived.path);
+        if (counted != m_arrivals.end())
+            ++counted->second;
+        else if (m_arrivals.size() < m_limits.countedPaths)
+            m_arrivals.emplace(arrived.path, 1);
         size_t size = sizeOf(arrived);
         if (m_enabled && size <= m_limits.bytes) {
             ReceivedRequest request = arrived;

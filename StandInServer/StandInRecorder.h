@@ -27,6 +27,9 @@ class StandInRecorder {
     struct Limits {
         size_t requests = 1000;
         size_t bytes = 64 * 1024 * 1024;
+        // Arrivals are counted for this many distinct paths since the last clear; a
+        // request for a path beyond them is not counted.
+        size_t countedPaths = 1000;
     };
     StandInRecorder() : StandInRecorder(Limits{}) {}
     explicit StandInRecorder(Limits limits);

@@ -21,8 +21,6 @@ struct User {
     std::string createTime, loginTime, updateTime, cityId, cityName, email, weixinNo;
     std::string regId, appType, appVersion, appModel, version;
     int isFromAppstore = 0;
-    int failedLogins = 0; // wrong passwords in a row
-    Clock::time_point lockedUntil;
 
     // Keeps only a salted hash of the password.
     void setPassword(const std::string& password);
@@ -38,6 +36,19 @@ struct SmsCode {
     std::string code, type;
     Clock::time_point expires;
     int attemptsLeft = 0;
+};
+
+// What one phone number used of its codes in the day that began with its first code.
+struct SmsDay {
+    Clock::time_point began;
+    int codesSent = 0;
+    int wrongGuesses = 0;
+};
+
+// Wrong passwords given for one phone number, whether or not it has an account.
+struct LoginFailures {
+    int inARow = 0;
+    Clock::time_point last, lockedUntil;
 };
 
 struct BalanceMove {

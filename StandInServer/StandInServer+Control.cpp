@@ -1,6 +1,7 @@
 #include "StandInServer/StandInServer.h"
 
 #include "StandInServer/StandInCrypto.h"
+#include "StandInServer/StandInHttpServer.h"
 
 #include <httplib.h>
 

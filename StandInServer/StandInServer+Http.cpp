@@ -1,6 +1,7 @@
 #include "StandInServer/StandInServer.h"
 
 #include "StandInServer/StandInConnectionGuard.h"
+#include "StandInServer/StandInHttpServer.h"
 
 #include <httplib.h>
 
@@ -10,18 +11,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 // MARK: - How every connection is served
 
 namespace {
 
-// Every worker is a thread that each server's start and stop pay for (tests start many
-// servers); slow senders cannot hold them longer than the arrival limit.
-constexpr size_t kThreads = 16;
-
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+// Whether the request declares a body longer than the limit: it is refused before it is read.
+bool declaresTooLong(const httplib::Request& request, size_t limit) {
+    std::string length = request.get_header_value("Content-Length");
+    unsigned long long declared = 0;
+    auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
+    return error == std::errc::result_out_of_range ||
+           (error == std::errc() && end == length.data() + length.size() && declared > limit);
 }
 
 std::string lowercase(std::string text) {
@@ -38,8 +45,10 @@ void StandInServer::refuse(httplib::Response& response, int status, const std::s
     answerJson(response, {{"error", why}}, status);
 }
 
-void StandInServer::configure(httplib::Server& server) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+void StandInServer::configure(httplib::Server& server, int& listeningSocket) {
+    // The plain server brings its own workers.
+    if (&server != static_cast<httplib::Server*>(m_api.get()))
+        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_payload_max_length(kPayloadLimit);
     server.set_keep_alive_timeout(1);
     // A client keeps its connection for as many requests as it likes, as a production
@@ -48,10 +57,11 @@ void StandInServer::configure(httplib::Server& server) {
     // Answers go out at once: the library writes an answer's head and body apart, and
     // with Nagle's algorithm the body would wait for the client's delayed ACK (some
     // 40 ms on every reused connection). Accepted sockets inherit the option.
-    server.set_socket_options([](socket_t socket) {
+    server.set_socket_options([&listeningSocket](socket_t socket) {
         httplib::default_socket_options(socket);
         int yes = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listeningSocket = socket;
     });
     // A failure inside a handler is a plain 500: its text stays in the server.
     server.set_exception_handler(
@@ -63,6 +73,13 @@ void StandInServer::configure(httplib::Server& server) {
         m_guard->answered(request.local_port, request.remote_port);
         if (response.get_header_value("Connection") == "close")
             StandInConnectionGuard::abort(request.local_port, request.remote_port);
+    });
+    // A client that waits for leave to send its body is told at once that it is too long.
+    server.set_expect_100_continue_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!declaresTooLong(request, kPayloadLimit))
+            return 100;
+        refuse(response, 413, "the body is too large");
+        return 413;
     });
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         using Result = httplib::Server::HandlerResponse;
@@ -81,6 +98,10 @@ void StandInServer::configure(httplib::Server& server) {
         bool body = encodings > 0 || (!lengths.empty() && *lengths.begin() != "0");
         if (body && request.method != "POST") {
             refuse(response, 400, "a body is only accepted with POST");
+            return Result::Handled;
+        }
+        if (declaresTooLong(request, kPayloadLimit)) {
+            refuse(response, 413, "the body is too large");
             return Result::Handled;
         }
         std::string type = request.get_header_value("Content-Type");

@@ -3,6 +3,7 @@
 #include "StandInServer/StandInCertificateAuthority.h"
 #include "StandInServer/StandInConnectionGuard.h"
 #include "StandInServer/StandInCrypto.h"
+#include "StandInServer/StandInHttpServer.h"
 #include "StandInServer/StandInImages.h"
 #include "StandInServer/StandInRecorder.h"
 #include "StandInServer/StandInRequestParsing.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -115,26 +117,34 @@ StandInServer::StandInServer(StandInOptions options)
     m_recorder->setEnabled(options.recordRequests);
     m_controlSecret = StandInCrypto::randomHex(32);
     m_guard = std::make_unique<StandInConnectionGuard>(options.requestArrivalLimit);
-    m_api = std::make_unique<httplib::Server>();
-    configure(*m_api);
+    StandInHttpServer::Limits limits;
+    limits.workers = kWorkers;
+    limits.headDeadline = std::min(options.headArrivalLimit, options.requestArrivalLimit);
+    limits.stream.arrivalLimit = options.requestArrivalLimit;
+    limits.stream.minimumBodyRate = options.minimumBodyRate;
+    m_api = std::make_unique<StandInHttpServer>(limits);
+    configure(*m_api, m_apiSocket);
     installApiRoutes();
     installControlRoutes();
     m_payment =
         std::make_unique<httplib::SSLServer>(m_authority->serverCertificate(), m_authority->serverKey());
     if (!m_payment->is_valid())
         throw std::runtime_error("cannot set up TLS for the payment provider");
-    configure(*m_payment);
+    configure(*m_payment, m_paymentSocket);
     installPaymentRoutes();
 
-    auto bind = [&](httplib::Server& server, int port) {
+    auto bind = [&](httplib::Server& server, int port, int listeningSocket) {
         int bound =
             port == 0 ? server.bind_to_any_port(m_host) : (server.bind_to_port(m_host, port) ? port : -1);
         if (bound <= 0)
             throw std::runtime_error("cannot bind " + m_host + ":" + std::to_string(port));
+        // The library listens with a backlog of five: a burst of clients past it is
+        // refused or reset. The system's maximum takes its place.
+        ::listen(listeningSocket, SOMAXCONN);
         return bound;
     };
-    m_port = bind(*m_api, options.port);
-    m_paymentPort = bind(*m_payment, options.paymentPort);
+    m_port = bind(*m_api, options.port, m_apiSocket);
+    m_paymentPort = bind(*m_payment, options.paymentPort, m_paymentSocket);
     m_guard->watch(m_port);
     m_guard->watch(m_paymentPort);
     m_application->setBaseURL(baseURL());
@@ -175,6 +185,8 @@ void StandInServer::stop() {
         m_apiThread.join();
     if (m_paymentThread.joinable())
         m_paymentThread.join();
+    if (m_api)
+        m_api->finish();
     m_guard.reset();
     if (!m_temporaryDirectory.empty()) {
         std::error_code ignored;
@@ -424,7 +436,14 @@ void StandInServer::installApiRoutes() {
     m_api->Get(R"(/static/report/([0-9]+)(_s)?\.jpg)",
                [this](const httplib::Request& request, httplib::Response& response) {
                    serve(request, response, [&request](const ReceivedRequest&, httplib::Response& response) {
-                       int index = std::atoi(request.matches[1].str().c_str());
+                       // The route takes any run of digits: a number past int is no photo.
+                       std::string digits = request.matches[1].str();
+                       int index = 0;
+                       auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+                       if (error != std::errc() || end != digits.data() + digits.size()) {
+                           response.status = 404;
+                           return;
+                       }
                        response.set_content(StandInImages::reportPhotoJpeg(index, request.matches[2].matched),
                                             "image/jpeg");
                    });

@@ -23,6 +23,7 @@ struct Response;
 } // namespace httplib
 class StandInCertificateAuthority;
 class StandInConnectionGuard;
+class StandInHttpServer;
 class StandInRecorder;
 
 struct StandInOptions {
@@ -40,6 +41,12 @@ struct StandInOptions {
     bool recordRequests = false;
     // How long a request may take to arrive as a whole before its connection is closed.
     std::chrono::milliseconds requestArrivalLimit{10000};
+    // How long a request's head (its request line and header lines) may take to arrive on
+    // the plain port, from the connection's start or its last answer; at most the above.
+    std::chrono::milliseconds headArrivalLimit{2000};
+    // The rate, in bytes a second, below which a body on the plain port is cut off after
+    // its first second.
+    size_t minimumBodyRate = 16 * 1024;
     // Runs on the server's thread for every request that arrives, once it is recorded and
     // before it is answered; tests use it to wake their run loop instead of polling.
     std::function<void(const ReceivedRequest&)> requestReceived;
@@ -80,8 +87,11 @@ struct StandInFault {
 // marked); a fault set for a path applies to the next request for it only.
 //
 // Every request must arrive whole within the arrival limit; a body (POST only) is limited
-// to 16 MB whatever its transfer encoding, and a multipart body to 100 parts. Each
-// application endpoint answers only its own method (405 otherwise).
+// to 16 MB whatever its transfer encoding (a longer declared length is answered 413 before
+// it is read), and a multipart body to 100 parts. On the plain port a worker serves a
+// request only once its head has arrived (StandInHttpServer): the head must come within
+// the head limit, in at most 64 KB and 100 lines (431 otherwise), and a body keep up a
+// minimum rate. Each application endpoint answers only its own method (405 otherwise).
 //
 // Plain HTTP routes:
 //   POST|GET /api/<group>/<action>     the application endpoints (endpointPaths())
@@ -152,6 +162,9 @@ class StandInServer {
     using Normal = std::function<void(const ReceivedRequest&, httplib::Response&)>;
 
     static constexpr size_t kPayloadLimit = 16 * 1024 * 1024; // requests may carry a photo
+    // Every worker is a thread that each server's start and stop pay for (tests start many
+    // servers); slow senders cannot hold them longer than the arrival limit.
+    static constexpr size_t kWorkers = 16;
     // Where the original Content-Type of a form or multipart request is kept while the
     // body is read: the library would parse such bodies itself, keep a multipart body
     // only as parts without their header lines, and refuse forms over 8 KB.
@@ -159,7 +172,9 @@ class StandInServer {
 
     static std::string normalisePath(const std::string& path);
     static void refuse(httplib::Response& response, int status, const std::string& why);
-    void configure(httplib::Server& server);
+    // Sets up what both servers share; `listeningSocket` is set to the server's socket
+    // when it binds.
+    void configure(httplib::Server& server, int& listeningSocket);
     void addPost(httplib::Server& server, const std::string& pattern,
                  std::function<void(const httplib::Request&, httplib::Response&)> handler);
     bool authorised(const httplib::Request& request) const;
@@ -177,8 +192,9 @@ class StandInServer {
     std::unique_ptr<StandInRecorder> m_recorder;
     std::unique_ptr<StandInConnectionGuard> m_guard;
     std::string m_controlSecret;
-    std::unique_ptr<httplib::Server> m_api;
+    std::unique_ptr<StandInHttpServer> m_api;
     std::unique_ptr<httplib::SSLServer> m_payment;
+    int m_apiSocket = -1, m_paymentSocket = -1;
     std::thread m_apiThread, m_paymentThread;
     std::string m_host;
     int m_port = 0, m_paymentPort = 0;

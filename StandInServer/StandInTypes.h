@@ -65,4 +65,6 @@ struct ApiCall {
 
     std::string field(std::string_view name) const { return request.field(name).value_or(""); }
     bool has(std::string_view name) const { return request.field(name).has_value(); }
+    // Passwords and codes are taken from the body only: in a query they would end up in logs.
+    std::string secret(std::string_view name) const { return request.bodyField(name).value_or(""); }
 };

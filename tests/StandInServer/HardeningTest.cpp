@@ -6,14 +6,19 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <thread>
 
 using namespace standin_test;
 
@@ -54,6 +59,15 @@ class RawConnection {
         while ((n = recv(m_fd, buffer, sizeof buffer, 0)) > 0)
             answer.append(buffer, static_cast<size_t>(n));
         return answer;
+    }
+    // Whether the server closed the connection within the time; what it sent is dropped.
+    bool waitClosed(std::chrono::milliseconds timeout) {
+        pollfd one{m_fd, POLLIN, 0};
+        if (poll(&one, 1, static_cast<int>(timeout.count())) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
     // The status code of the first answer, 0 when there was none.
     int status() {
@@ -365,4 +379,263 @@ TEST_F(StandInHardeningTest, AStartRemovesTheFoldersOfServersThatDied) {
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(living));
     std::filesystem::remove_all(living);
+}
+
+// MARK: - Guessing codes and passwords
+
+TEST_F(StandInHardeningTest, ANumberGetsTenCodesAndTenWrongGuessesADay) {
+    auto demo = server->demoAccount();
+    std::string ask = "/api/capctha/getCapctha?&phoneNo=" + demo.phoneNo + "&type=2";
+    auto reset = [&](const std::string& code) {
+        return post("user/forgetPassword",
+                    {{"phoneNo", demo.phoneNo}, {"password", "taken-over"}, {"capctha", code}});
+    };
+    // One wrong guess at each of ten codes ends the day's guessing: the last code, with
+    // guesses of its own left, is refused even when right, and no eleventh code comes.
+    std::string code;
+    for (int i = 0; i < 10; ++i) {
+        server->advanceClock(std::chrono::seconds(61));
+        ASSERT_EQ(get(ask).code(), 0) << i;
+        code = *server->lastSmsCode(demo.phoneNo);
+        EXPECT_EQ(reset(code == "0000" ? "1111" : "0000").msg(), "验证码错误或已过期");
+    }
+    EXPECT_EQ(reset(code).msg(), "验证码错误或已过期");
+    server->advanceClock(std::chrono::seconds(61));
+    EXPECT_EQ(get(ask).msg(), "今日验证码次数已用完，请明天再试");
+    EXPECT_EQ(login(demo.phoneNo, demo.password).empty(), false);
+
+    server->advanceClock(std::chrono::hours(24));
+    ASSERT_EQ(get(ask).code(), 0);
+    EXPECT_EQ(reset(*server->lastSmsCode(demo.phoneNo)).code(), 0);
+
+    // Codes are capped whether or not they are guessed at.
+    std::string fresh = "/api/capctha/getCapctha?&phoneNo=13766660000&type=1";
+    for (int i = 0; i < 10; ++i, server->advanceClock(std::chrono::seconds(61)))
+        ASSERT_EQ(get(fresh).code(), 0) << i;
+    EXPECT_EQ(get(fresh).msg(), "今日验证码次数已用完，请明天再试");
+}
+
+TEST_F(StandInHardeningTest, TextMessagesToAllNumbersTogetherAreRateLimited) {
+    auto ask = [&](int i) { return get("/api/capctha/getCapctha?&phoneNo=1376666" + std::to_string(1000 + i) + "&type=1"); };
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(ask(i).code(), 0) << i;
+    Answer busy = ask(30);
+    EXPECT_EQ(busy.code(), 1);
+    EXPECT_EQ(busy.msg(), "短信发送繁忙，请稍后再试");
+    EXPECT_FALSE(server->lastSmsCode("13766661030"));
+    server->advanceClock(std::chrono::seconds(61));
+    EXPECT_EQ(ask(30).code(), 0);
+}
+
+TEST_F(StandInHardeningTest, EveryWayOfGuessingAPasswordLocksTheSameWay) {
+    auto demo = server->demoAccount();
+    struct Case {
+        const char* name;
+        std::function<Answer(const std::string& password)> attempt;
+        const char* wrongText;
+    };
+    std::string token = demoToken();
+    Case cases[] = {
+        {"log-in of an account",
+         [&](const std::string& password) { return post("user/login", {{"phoneNo", demo.phoneNo}, {"password", password}}); },
+         "手机号或密码错误"},
+        {"log-in of a number without an account",
+         [&](const std::string& password) { return post("user/login", {{"phoneNo", "13799990000"}, {"password", password}}); },
+         "手机号或密码错误"},
+        {"password change",
+         [&](const std::string& password) {
+             return call("user/updatePassword", token, {{"password", password}, {"newPassword", "changed2016"}});
+         },
+         "原密码错误"},
+    };
+    for (auto& one : cases) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(one.attempt("guess" + std::to_string(i)).msg(), one.wrongText) << one.name << i;
+        EXPECT_EQ(one.attempt(demo.password).msg(), "密码错误次数过多，请15分钟后再试") << one.name;
+        server->advanceClock(std::chrono::minutes(15) + std::chrono::seconds(1));
+    }
+    // Wrong passwords at a change count toward the log-in's lock-out.
+    for (int i = 0; i < 4; ++i)
+        cases[2].attempt("guess");
+    EXPECT_EQ(cases[0].attempt("guess").msg(), "手机号或密码错误");
+    EXPECT_EQ(cases[0].attempt(demo.password).msg(), "密码错误次数过多，请15分钟后再试");
+}
+
+TEST_F(StandInHardeningTest, SecretsAreReadFromTheBodyOnly) {
+    auto demo = server->demoAccount();
+    std::string token = demoToken();
+    ASSERT_EQ(get("/api/capctha/getCapctha?&phoneNo=" + demo.phoneNo + "&type=2").code(), 0);
+    std::string code = *server->lastSmsCode(demo.phoneNo);
+    struct Case {
+        std::string path, query;
+        StandInFields body;
+        const char* refusal;
+    };
+    Case cases[] = {
+        {"user/login", "password=" + demo.password, {{"phoneNo", demo.phoneNo}}, "手机号或密码错误"},
+        {"user/updatePassword", "password=" + demo.password + "&newPassword=changed2016", {{"token", token}},
+         "原密码错误"},
+        {"user/updatePassword", "newPassword=changed2016", {{"password", demo.password}, {"token", token}},
+         "密码长度不能少于6位"},
+        {"user/forgetPassword", "password=reset2017&capctha=" + code, {{"phoneNo", demo.phoneNo}},
+         "密码长度不能少于6位"},
+        {"user/forgetPassword", "capctha=" + code, {{"phoneNo", demo.phoneNo}, {"password", "reset2017"}},
+         "验证码错误或已过期"},
+        {"user/register", "password=secret1&capctha=0000", {{"phoneNo", "13712345678"}}, "密码长度不能少于6位"},
+    };
+    for (auto& one : cases) {
+        auto result = client->post("/api/" + one.path + "?" + one.query, formBody(one.body),
+                                   "application/x-www-form-urlencoded");
+        EXPECT_EQ(toAnswer(result).msg(), one.refusal) << one.path << "?" << one.query;
+    }
+    EXPECT_EQ(login(demo.phoneNo, demo.password).empty(), false);
+}
+
+// MARK: - Memory
+
+TEST_F(StandInHardeningTest, HeadsAreLimitedInLinesAndBytes) {
+    struct Case {
+        const char* name;
+        size_t lines, lineBytes;
+        int status;
+    };
+    Case cases[] = {
+        {"99 header lines", 99, 20, 200},
+        {"100 header lines", 100, 20, 431},
+        {"over 64 KB in lines of 4 KB", 18, 4000, 431},
+        {"a line over the library's own limit", 2, 9000, 400},
+    };
+    for (auto& one : cases) {
+        RawConnection connection(server->port());
+        std::string head = "GET /static/report/anim.gif HTTP/1.1\r\n";
+        head += "Connection: close\r\n";
+        for (size_t i = 1; i < one.lines; ++i)
+            head += "X-Filler-" + std::to_string(i) + ": " + std::string(one.lineBytes, 'f') + "\r\n";
+        ASSERT_TRUE(connection.send(head + "\r\n"));
+        EXPECT_EQ(connection.status(), one.status) << one.name;
+    }
+    EXPECT_EQ(get("/static/report/anim.gif").status, 200);
+}
+
+TEST(StandInRecorderTest, CountsArrivalsForABoundedNumberOfPaths) {
+    StandInRecorder recorder({5, 8 * 1024, 3});
+    for (const char* path : {"/a", "/b", "/c", "/d", "/a"}) {
+        ReceivedRequest request;
+        request.path = path;
+        recorder.record(request);
+    }
+    EXPECT_TRUE(recorder.waitForArrivals("/a", 2, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(recorder.waitForArrivals("/c", 1, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(recorder.waitForArrivals("/d", 1, std::chrono::milliseconds(0)));
+    recorder.clear();
+    ReceivedRequest request;
+    request.path = "/d";
+    recorder.record(request);
+    EXPECT_TRUE(recorder.waitForArrivals("/d", 1, std::chrono::milliseconds(0)));
+}
+
+// MARK: - Slow and many clients
+
+TEST_F(StandInHardeningTest, SlowAndIdleClientsHoldNoWorker) {
+    StandInOptions options;
+    // Long enough that none of them is cut off while the call below is served.
+    options.headArrivalLimit = std::chrono::seconds(60);
+    options.requestArrivalLimit = std::chrono::seconds(60);
+    start(options);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(slow.back()->send("GET /static/report/anim.gif HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    }
+    std::vector<std::unique_ptr<HttpTestClient>> idle;
+    for (int i = 0; i < 32; ++i) {
+        idle.push_back(std::make_unique<HttpTestClient>("127.0.0.1", server->port()));
+        ASSERT_EQ(idle.back()->get("/static/report/anim.gif")->status, 200);
+    }
+    client->setReadTimeout(std::chrono::seconds(5));
+    EXPECT_EQ(post("version/checkNew", {{"appVersion", "1.0"}}).code(), 0);
+    // The slow ones still wait, and are served once their heads end.
+    ASSERT_TRUE(slow.front()->send("1\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(slow.front()->status(), 200);
+}
+
+TEST_F(StandInHardeningTest, ASlowHeadOrBodyIsCutOff) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds head, arrival;
+        size_t minimumRate;
+        bool headEnds;
+    };
+    using std::chrono::milliseconds;
+    Case cases[] = {
+        {"a head past its limit", milliseconds(300), milliseconds(60000), 0, false},
+        {"a fed body past the arrival limit", milliseconds(60000), milliseconds(500), 0, true},
+        {"a body below the minimum rate", milliseconds(60000), milliseconds(60000), 1024 * 1024, true},
+    };
+    for (auto& one : cases) {
+        StandInOptions options;
+        options.headArrivalLimit = one.head;
+        options.requestArrivalLimit = one.arrival;
+        options.minimumBodyRate = one.minimumRate;
+        start(options);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send("POST /api/version/checkNew HTTP/1.1\r\nHost: x\r\nContent-Length: 16000000\r\n"));
+        if (one.headEnds) {
+            ASSERT_TRUE(connection.send("\r\n"));
+        }
+        // Fed a little at a time until the server gives up on it, for at most 20 s.
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool cut = false;
+        while (!cut && std::chrono::steady_clock::now() < limit) {
+            if (one.headEnds && !connection.send(std::string(512, 'a')))
+                cut = true;
+            else
+                cut = connection.waitClosed(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(cut) << one.name;
+    }
+}
+
+TEST_F(StandInHardeningTest, ADeclaredBodyOverTheLimitIsRefusedFromItsHead) {
+    for (const char* expect : {"", "Expect: 100-continue\r\n"}) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(std::string("POST /api/version/checkNew HTTP/1.1\r\nHost: x\r\n") + expect +
+                                    "Content-Type: application/x-www-form-urlencoded\r\n"
+                                    "Content-Length: 100000000000\r\n\r\n"));
+        EXPECT_EQ(connection.status(), 413) << expect;
+    }
+    EXPECT_TRUE(server->received("version/checkNew").empty());
+}
+
+TEST_F(StandInHardeningTest, SixtyFourConcurrentClientsAreAllServed) {
+    std::atomic<int> answered{0}, failed{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 64; ++i)
+        clients.emplace_back([&] {
+            for (int j = 0; j < 32; ++j) {
+                // A new connection for every request, as many clients at once would make.
+                HttpTestClient one("127.0.0.1", server->port());
+                auto result = one.get("/static/report/anim.gif");
+                (result && result->status == 200 ? answered : failed)++;
+            }
+        });
+    for (auto& thread : clients)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(answered, 64 * 32);
+}
+
+TEST_F(StandInHardeningTest, ReportPhotoNumbersAreReadWithinRange) {
+    struct Case {
+        const char* path;
+        int status;
+    };
+    Case cases[] = {
+        {"/static/report/1.jpg", 200},
+        {"/static/report/2147483647_s.jpg", 200},
+        {"/static/report/2147483648.jpg", 404},
+        {"/static/report/99999999999999999999999999999999.jpg", 404},
+    };
+    for (auto& one : cases)
+        EXPECT_EQ(get(one.path).status, one.status) << one.path;
 }

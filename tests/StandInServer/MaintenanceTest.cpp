@@ -233,3 +233,21 @@ TEST_F(StandInMaintenanceTest, HistorySplitsNothingButFiltersByKeyword) {
     ASSERT_EQ(filtered.data()["list"].size(), 1u);
     EXPECT_EQ(filtered.data()["list"][0]["cjdId"], "CJD5F3A9C1E");
 }
+
+TEST_F(StandInMaintenanceTest, AnAccountKeepsTheLatestTenPhotosAndADeletedOrderNone) {
+    std::vector<std::string> orders;
+    for (int i = 0; i < 11; ++i) {
+        Answer created = createOrder("101", "车" + std::to_string(i));
+        ASSERT_EQ(created.code(), 0) << created.body;
+        orders.push_back(created.data());
+    }
+    EXPECT_FALSE(server->application().uploadedPhoto(orders[0]));
+    for (size_t i = 1; i < orders.size(); ++i)
+        EXPECT_TRUE(server->application().uploadedPhoto(orders[i])) << i;
+    // The order itself stays.
+    EXPECT_FALSE(orderRow(orders[0]).is_null());
+
+    ASSERT_EQ(call("maintenance/delete", token, {{"orderNos", orders[5]}}).code(), 0);
+    EXPECT_FALSE(server->application().uploadedPhoto(orders[5]));
+    EXPECT_TRUE(server->application().uploadedPhoto(orders[6]));
+}
