@@ -15,9 +15,10 @@
 // edit button does, and the deletion request of each history kind.
 //
 // Marks live on the records (isSelected), set by the rows in edit mode. A deletion from
-// the delete bar takes the marked records of the list; a swipe takes only the swiped
-// record, whatever else is marked, so that a swipe never deletes records the user did
-// not choose. Leaving edit mode clears the marks. Main thread only.
+// the delete bar takes the marked records of the list; a swipe in edit mode marks its
+// record and takes it with the others marked; a swipe out of edit mode takes only its
+// record. Leaving edit mode clears the marks, so none is ever deleted unseen. Main
+// thread only.
 class HistoryDeletion {
   public:
     using Records = std::vector<std::shared_ptr<RQBase>>;

@@ -92,8 +92,17 @@ void MaintenanceListVC::commitEditingStyle(UITableView& table, UITableViewCellEd
     auto& records = recordsOf(table);
     if (size_t(path.section) >= records.size() || !records[size_t(path.section)])
         return;
-    // A swipe deletes its own record only, from the table it was made on: marks made in
-    // edit mode are not taken along, and "否" leaves nothing marked.
-    if (auto key = HistoryDeletion::key(*records[size_t(path.section)]))
+    auto& record = *records[size_t(path.section)];
+    if (editorEnable) {
+        // In edit mode the marks are on show: the swiped record joins them and the marked
+        // records of the swiped table go together ("否" leaves them all marked).
+        HistoryDeletion::setMarked(record, true);
+        table.reloadData();
+        confirmDeletion(HistoryDeletion::markedKeys(records));
+        return;
+    }
+    // Out of edit mode no mark is on show (leaving it clears them): a swipe deletes its
+    // own record only.
+    if (auto key = HistoryDeletion::key(record))
         confirmDeletion(*key);
 }

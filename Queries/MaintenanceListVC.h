@@ -102,8 +102,9 @@ class MaintenanceListVC : public OVBaseViewController,
     void didHideSearchResultsTableView(UISearchDisplayController& controller, UITableView& table) override;
     void keyboardWillHide(const Notification& notification);
 
-    // Edit mode and deletion (MaintenanceListVC+Editing.cpp). A swipe deletes only its
-    // own record; leaving edit mode clears every mark.
+    // Edit mode and deletion (MaintenanceListVC+Editing.cpp). A swipe in edit mode marks
+    // its record and deletes every marked one; out of edit mode only its own; leaving
+    // edit mode clears every mark.
     void rightAction(const std::shared_ptr<UIControl>& sender) override;
     // The delete bar's button: asks, then deletes the marked records of the main list.
     void deleteRecords(const std::shared_ptr<UIControl>& sender);

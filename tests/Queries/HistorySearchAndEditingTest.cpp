@@ -198,27 +198,45 @@ TEST_F(HistoryListTest, EditModeDeletesTheMarkedRecords) {
     EXPECT_EQ(left, (std::vector<std::string>{kFailed, kInProgress}));
 }
 
-TEST_F(HistoryListTest, ASwipeNeverTakesMarksAlong) {
+TEST_F(HistoryListTest, ASwipeInEditModeTakesTheMarkedRecordsAlongAndNoneOutOfIt) {
     logInDemoUser();
     auto list = openList();
-    // Marks made in edit mode, which is then left: they are gone.
+    auto marked = [&](const std::string& orderNo) {
+        return std::static_pointer_cast<RQMaintenanceHistory>(
+                   list->datasource[size_t(sectionOf(list->datasource, orderNo))])
+            ->isSelected;
+    };
+    // Marks made in edit mode, which is then left: they are gone, and a swipe out of edit
+    // mode deletes its own record only.
     list->rightAction(nullptr);
     ASSERT_TRUE(mark(*list, kNative));
     list->rightAction(nullptr);
     EXPECT_FALSE(list->editorEnable);
-    EXPECT_FALSE(std::static_pointer_cast<RQMaintenanceHistory>(
-                     list->datasource[size_t(sectionOf(list->datasource, kNative))])
-                     ->isSelected);
+    EXPECT_FALSE(marked(kNative));
+    ASSERT_TRUE(driver.swipeToDelete(mainTable(*list), {sectionOf(list->datasource, kAwaiting), 0}));
+    ASSERT_TRUE(driver.pressAlertButton("是"));
+    ASSERT_TRUE(waitFor([&] { return list->datasource.size() == 4u && !hasLoadingOverlay(); }));
+    EXPECT_EQ(server->lastReceived("maintenance/delete")->field("orderNos"), kAwaiting);
 
-    // In edit mode with another record marked, a swipe deletes the swiped one alone.
+    // In edit mode with another record marked, a swipe marks its own and, after "是",
+    // deletes both in list order; "否" leaves both marked, the swiped one showing it.
     list->rightAction(nullptr);
     ASSERT_TRUE(mark(*list, kNative));
-    ASSERT_TRUE(driver.swipeToDelete(mainTable(*list), {sectionOf(list->datasource, kFailed), 0}));
+    int failed = sectionOf(list->datasource, kFailed);
+    ASSERT_TRUE(driver.swipeToDelete(mainTable(*list), {failed, 0}));
+    ASSERT_TRUE(driver.pressAlertButton("否"));
+    EXPECT_TRUE(marked(kNative));
+    EXPECT_TRUE(marked(kFailed));
+    auto row = std::dynamic_pointer_cast<MaintenanceHistoryCell>(
+        mainTable(*list)->cellForRowAtIndexPath({failed, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->selectBtn.lock()->isSelected());
+    ASSERT_TRUE(driver.swipeToDelete(mainTable(*list), {failed, 0}));
     ASSERT_TRUE(driver.pressAlertButton("是"));
-    ASSERT_TRUE(waitFor([&] { return server->lastReceived("maintenance/delete").has_value(); }));
-    EXPECT_EQ(server->lastReceived("maintenance/delete")->field("orderNos"), kFailed);
-    ASSERT_TRUE(waitFor([&] { return list->datasource.size() == 4u && !hasLoadingOverlay(); }));
-    EXPECT_EQ(sectionOf(list->datasource, kNative), 4 - 1) << "the marked order stays";
+    ASSERT_TRUE(waitFor([&] { return list->datasource.size() == 2u && !hasLoadingOverlay(); }));
+    EXPECT_EQ(server->lastReceived("maintenance/delete")->field("orderNos"), kFailed + "," + kNative);
+    EXPECT_EQ(ordersOnServer(), (std::vector<std::string>{kWeb, kInProgress}));
+    EXPECT_FALSE(list->editorEnable);
 }
 
 TEST_F(HistoryListTest, NothingDeletableRefusesEditModeButItCanAlwaysBeLeft) {
