@@ -296,18 +296,21 @@ void MaintenanceVC::commitMaintenanceOrder(bool pay) {
                     form->sendPayOrderRequestWithObject(order);
                 return;
             }
-            // The unpaid road is taken after the user declined to recharge and already
-            // shows the history list: it gets no second offer and no second list.
-            if (!pay || !order->isNeedRecharge)
+            if (!order->isNeedRecharge)
                 return;
             auto user = User::currentUser();
             float balance = user ? user->remainMoney : 0;
             float missing = price > balance ? price - balance : price;
+            // The unpaid road already shows the history list: its "取消" opens no second
+            // one, and "立即充值" opens the recharge screen over it.
+            std::function<void()> onCancel;
+            if (pay)
+                onCancel = [weak] {
+                    if (auto again = weak.lock())
+                        again->rightAction(nullptr);
+                };
             OrderPaymentAlert::showShortfall(form, "很抱歉！您的余额不足，不足以支付本次查询，请充值",
-                                             missing, [weak] {
-                                                 if (auto again = weak.lock())
-                                                     again->rightAction(nullptr);
-                                             });
+                                             missing, std::move(onCancel));
         });
 }
 

@@ -218,25 +218,44 @@ TEST_F(MaintenanceVCTest, AShortBalanceReachesTheRechargeWithTheMissingAmount) {
     EXPECT_TRUE(form->carBrand) << "the form keeps its inputs";
 }
 
-TEST_F(MaintenanceVCTest, DecliningToRechargeCreatesTheOrderUnpaidAndAFalseAnswerOpensNoSecondList) {
-    logIn("13900139000", "second2015");
-    auto form = openForm();
-    form->selectedCarBrand(brand("101", 30));
-    pickPhoto();
-    server->failNext("maintenance/createOrder", fault(StandInFault::Kind::MsgFalse));
-    ASSERT_TRUE(driver.tapOutlet("commitButton"));
-    ASSERT_TRUE(driver.pressAlertButton("取消"));
-    driver.advance(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<MaintenanceListVC>(top()));
-    ASSERT_TRUE(waitFor([&] { return server->received("maintenance/createOrder").size() == 1; }));
-    ASSERT_TRUE(
-        waitFor([] { return !UIApplication::sharedApplication()->isNetworkActivityIndicatorVisible(); }, 30));
-    driver.advance(1);
-    EXPECT_FALSE(driver.topAlert()) << "no second recharge offer";
-    size_t lists = 0;
-    for (auto& screen : navigation->viewControllers())
-        lists += std::dynamic_pointer_cast<MaintenanceListVC>(screen) != nullptr;
-    EXPECT_EQ(lists, 1u);
+TEST_F(MaintenanceVCTest, DecliningToRechargeCreatesTheOrderUnpaidAndAFalseAnswerOffersTheRechargeOnce) {
+    // The unpaid road's create answer says a recharge is needed: the offer shows over the
+    // history list; "取消" stacks no second list, "立即充值" opens the recharge screen.
+    for (const std::string button : {"取消", "立即充值"}) {
+        SCOPED_TRACE(button);
+        logIn("13900139000", "second2015");
+        auto form = openForm();
+        form->selectedCarBrand(brand("101", 30));
+        pickPhoto();
+        server->failNext("maintenance/createOrder", fault(StandInFault::Kind::MsgFalse));
+        size_t sent = server->received("maintenance/createOrder").size();
+        ASSERT_TRUE(driver.tapOutlet("commitButton"));
+        ASSERT_TRUE(driver.pressAlertButton("取消"));
+        driver.advance(1);
+        EXPECT_TRUE(std::dynamic_pointer_cast<MaintenanceListVC>(top()));
+        ASSERT_TRUE(waitFor([&] { return server->received("maintenance/createOrder").size() == sent + 1; }));
+        ASSERT_TRUE(waitFor([&] {
+            auto alert = topAlertView();
+            return alert && alert->message() == "很抱歉！您的余额不足，不足以支付本次查询，请充值";
+        }));
+        EXPECT_EQ(topAlertView()->title(), "余额不足提示");
+        ASSERT_TRUE(driver.pressAlertButton(button));
+        driver.advance(1);
+        EXPECT_FALSE(driver.topAlert());
+        size_t lists = 0;
+        for (auto& screen : navigation->viewControllers())
+            lists += std::dynamic_pointer_cast<MaintenanceListVC>(screen) != nullptr;
+        EXPECT_EQ(lists, 1u);
+        if (button == "取消") {
+            EXPECT_TRUE(std::dynamic_pointer_cast<MaintenanceListVC>(top()));
+        } else {
+            auto recharge = std::dynamic_pointer_cast<RechargeVC>(top());
+            ASSERT_TRUE(recharge);
+            EXPECT_FLOAT_EQ(recharge->money, 17.5f);
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        driver.runPending();
+    }
 }
 
 TEST_F(MaintenanceVCTest, PriceEqualToTheBalanceNeedsNoRechargeAndTheCameraMayBeMissing) {
