@@ -31,8 +31,11 @@ void AlipayHelper::resetSharedInstance() {
 }
 
 bool AlipayHelper::isUsableOrderNumber(std::string_view orderNo) {
-    return !orderNo.empty() && std::all_of(orderNo.begin(), orderNo.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    // Values stand between double quotes in the order string: only a quote or a control
+    // character can end a value early or split the string.
+    return !orderNo.empty() && std::none_of(orderNo.begin(), orderNo.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return c == '"' || byte < 0x20 || byte == 0x7F;
     });
 }
 

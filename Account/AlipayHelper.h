@@ -17,8 +17,9 @@ class RQRecharge;
 // when it says paid (9000), refreshes the balance from the server; the app never
 // credits anything itself.
 //
-// Nothing is handed over for an order number that is not letters and digits (it would
-// change the order string around it) or without a usable key; the user then sees
+// Nothing is handed over for an empty order number, one holding a double quote or a
+// control character (it would change the order string around it), or without a usable
+// key; the user then sees
 // "支付失败！" and a missing or unusable key is logged, never the key. Results always
 // go to the shared instance. Main thread.
 class AlipayHelper {
@@ -37,7 +38,7 @@ class AlipayHelper {
     // The order string followed by its signature and sign type, or nothing when the
     // key cannot sign.
     static std::optional<std::string> signedOrderString(const Order& order, const std::string& privateKey);
-    // Non-empty, ASCII letters and digits only.
+    // Non-empty, without a double quote or a control character.
     static bool isUsableOrderNumber(std::string_view orderNo);
 
   private:

@@ -63,10 +63,15 @@ TEST_F(AlipaySigningTest, TheOrderStringHoldsTheTwelvePairsInOrder) {
     }
 }
 
-TEST_F(AlipaySigningTest, OnlyOrderNumbersOfLettersAndDigitsMakeAnOrder) {
-    for (const char* bad : {"", "R1\"&total_fee=\"0.01", "R 1", "R-1", "订单1", "R1\n"})
+TEST_F(AlipaySigningTest, OnlyOrderNumbersThatWouldBreakTheQuotedStringAreRefused) {
+    for (const char* bad : {"", "R1\"&total_fee=\"0.01", "R1\n", "R1\r", "R\t1", "R1\x7f", "R\x01"})
         EXPECT_FALSE(AlipayHelper::orderFor(recharge(30, bad))) << bad;
-    EXPECT_TRUE(AlipayHelper::orderFor(recharge(30, "R20261217000042abc")));
+    for (const char* good : {"R20261217000042abc", "R-2026-1217_0042", "2026_12_17-42", "R 1", "订单1"}) {
+        auto order = AlipayHelper::orderFor(recharge(30, good));
+        ASSERT_TRUE(order) << good;
+        EXPECT_NE(order->description().find(std::string("&out_trade_no=\"") + good + "\"&"), std::string::npos)
+            << good;
+    }
 }
 
 TEST_F(AlipaySigningTest, TheSignatureVerifiesWithThePublicKeyAlone) {
