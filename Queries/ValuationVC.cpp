@@ -211,7 +211,7 @@ bool ValuationVC::isAcceptableMileage(const std::string& mileage) {
     if (digits == 0 || points > 1)
         return false;
     double value = std::strtod(mileage.c_str(), nullptr);
-    return value > 0 && value <= 100;
+    return value <= 100;
 }
 
 std::optional<std::string> ValuationVC::validationMessage(bool hasModel, bool hasZone,

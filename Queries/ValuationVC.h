@@ -66,8 +66,8 @@ class ValuationVC : public OVBaseViewController,
     void clearUIData();
 
     // The first failing check's message, or nothing when the valuation may go out. The
-    // mileage must be a plain number (digits with at most one decimal point) above 0
-    // and at most 100.
+    // mileage must be a plain number (digits with at most one decimal point) of at
+    // most 100; 0 is a car not yet driven 10,000 km.
     static std::optional<std::string> validationMessage(bool hasModel, bool hasZone, const std::string& month,
                                                         const std::string& mileage);
     static bool isAcceptableMileage(const std::string& mileage);

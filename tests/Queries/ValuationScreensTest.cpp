@@ -79,9 +79,10 @@ TEST(ValuationFormChecks, TheChecksRunInOrderAndTheMileageMustBeAPlainNumberUpTo
         std::optional<std::string> message;
     };
     std::vector<Case> cases = {
-        {"", "请输入行驶里程！"}, {"abc", mileageMessage},  {"-5", mileageMessage},  {"0", mileageMessage},
+        {"", "请输入行驶里程！"}, {"abc", mileageMessage},  {"-5", mileageMessage},  {"0", std::nullopt},
         {".", mileageMessage},    {"1.2.", mileageMessage}, {"0.5", std::nullopt},   {"100", std::nullopt},
-        {"101", mileageMessage},  {"5.", std::nullopt},     {"4e1", mileageMessage},
+        {"101", mileageMessage},  {"5.", std::nullopt},     {"4e1", mileageMessage},  {"0.0", std::nullopt},
+        {"100.5", mileageMessage},
     };
     for (auto& c : cases)
         EXPECT_EQ(ValuationVC::validationMessage(true, true, "2014-05", c.mileage), c.message) << c.mileage;
