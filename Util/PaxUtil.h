@@ -4,6 +4,7 @@
 #include "Platform/Graphics/CGGeometry.h"
 #include "Platform/UI/UITapGestureRecognizer.h"
 #include "Platform/UI/UIView.h"
+#include "Platform/Core/Log.h"
 #include "Util/NumericCompare.h"
 #include "Util/PropertyTable.h"
 
@@ -14,9 +15,15 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 class CIImage;
 class UIImage;
+
+// A class whose objects take properties added at run time declares the dictionary that
+// holds them: `Value dictCustomerProperty;` (null until the first one is added).
+template <class T>
+concept HasCustomerProperties = std::is_same_v<decltype(T::dictCustomerProperty), Value>;
 
 // PaxUtil gathers small class operations over texts, JSON, preferences and images. It
 // has no instances and keeps no state of its own, except the once-only flag of
@@ -98,6 +105,14 @@ class PaxUtil {
     // The data properties the class itself declares (not inherited ones), by name, with
     // the kind of each: "Value", "int32_t", "int64_t", "float" or "bool".
     template <class T> static Value getPropertyNameList(const T& object);
+    // The names of the replaceable operations T itself lists (its OperationTable, with
+    // entries an exchange copied in); their number is written through `count` when given.
+    template <class T> static std::vector<std::string> geMethodNameList(int* count) {
+        auto names = T::operationTable().names();
+        if (count)
+            *count = static_cast<int>(names.size());
+        return names;
+    }
     // Empties every data property the object's own class declares: null for object
     // properties, zero or false for scalars.
     template <class T> static void clearAllProperty(T& object);
@@ -131,8 +146,17 @@ class PaxUtil {
     // The data property whose variable is named exactly `name` (the property's name with
     // a leading "_", "_phoneNo"), scalars as numbers; null when there is none.
     template <class T> static Value getIvarValueWithTarget(const T& object, std::string_view name);
-    // The data property of that name ("phoneNo"); null when there is none.
+    // The data property of that name ("phoneNo"); else, for a class with
+    // HasCustomerProperties, the property of that name added at run time; null when
+    // there is none.
     template <class T> static Value getPropertyValueWithTarget(const T& object, std::string_view name);
+    // Adds a property at run time: the value is kept under the name in the object's
+    // dictCustomerProperty. Nothing happens when the class has a data property of that
+    // name (or the name is empty). A name new to the object writes the value and
+    // "创建属性Property成功" to the log; adding it again replaces the value. Only a class
+    // with HasCustomerProperties takes added properties.
+    template <HasCustomerProperties T>
+    static void addPropertyWithtarget(T& object, std::string_view name, Value value);
 
     // Compares a current version with the latest one, which may carry a prefix such as
     // "ver": the prefix up to its first digit is dropped, then digit runs compare by
@@ -185,7 +209,29 @@ template <class T> Value PaxUtil::getPropertyValueWithTarget(const T& object, st
             continue;
         return std::visit([&](auto member) { return Value(object.*member); }, property.member);
     }
+    if constexpr (HasCustomerProperties<T>) {
+        if (!name.empty())
+            return object.dictCustomerProperty.get(name);
+    }
     return Value();
+}
+
+template <HasCustomerProperties T>
+void PaxUtil::addPropertyWithtarget(T& object, std::string_view name, Value value) {
+    if (name.empty())
+        return;
+    for (const auto& property : object.propertyTable().properties())
+        if (property.name == name)
+            return;
+    Value& added = object.dictCustomerProperty;
+    if (!added.isObject())
+        added = Value::object();
+    bool isNew = !added.contains(name);
+    added.set(std::string(name), std::move(value));
+    if (isNew) {
+        Log::debug(added.get(name).description());
+        Log::debug("创建属性Property成功");
+    }
 }
 
 template <class T> Value PaxUtil::getIvarValueWithTarget(const T& object, std::string_view name) {

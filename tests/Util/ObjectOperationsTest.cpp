@@ -3,6 +3,7 @@
 #include "Util/NSObject+PWKeyValue.h"
 #include "Util/NSObject+PaxCopy.h"
 #include "Util/PaxUtil.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,16 @@ struct Car {
                                               {"owners", &Car::owners},
                                               {"seats", &Car::seats},
                                               {"insured", &Car::insured}};
+        return table;
+    }
+};
+
+// A class that takes properties added at run time.
+struct Listing {
+    Value plate;
+    Value dictCustomerProperty;
+    static const PropertyTable<Listing>& propertyTable() {
+        static const PropertyTable<Listing> table{{"plate", &Listing::plate}};
         return table;
     }
 };
@@ -115,6 +126,33 @@ TEST(ReflectionTest, VariablesAndPropertiesAreReadThroughThePropertyTable) {
     // Nothing can be added to a finished class.
     PaxUtil::addIvarWithtarget(car, "extra", Value(1));
     EXPECT_TRUE(PaxUtil::getIvarValueWithTarget(car, "_extra").isNull());
+}
+
+TEST(ReflectionTest, PropertiesAddedAtRunTimeLiveInTheObjectsOwnDictionary) {
+    LogCapture log;
+    Listing listing, other;
+    listing.plate = Value("京A12345");
+    PaxUtil::addPropertyWithtarget(listing, "colour", Value("红"));
+    EXPECT_EQ(log.text(), "红\n创建属性Property成功\n");
+    // Added again: the value is replaced, and nothing more is logged.
+    log.clear();
+    PaxUtil::addPropertyWithtarget(listing, "colour", Value("白"));
+    PaxUtil::addPropertyWithtarget(listing, "seats", Value(5));
+    // A name the class has as a data property, or no name, adds nothing.
+    PaxUtil::addPropertyWithtarget(listing, "plate", Value("沪B00001"));
+    PaxUtil::addPropertyWithtarget(listing, "", Value(1));
+    EXPECT_EQ(log.text(), "5\n创建属性Property成功\n");
+    struct Case {
+        const Listing* object;
+        const char* name;
+        Value value;
+    } cases[] = {
+        {&listing, "colour", Value("白")}, {&listing, "seats", Value(5)}, {&listing, "plate", Value("京A12345")},
+        {&listing, "missing", Value()},    {&listing, "", Value()},       {&other, "colour", Value()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaxUtil::getPropertyValueWithTarget(*c.object, c.name), c.value) << c.name;
+    EXPECT_EQ(listing.dictCustomerProperty.keys(), (std::vector<std::string>{"colour", "seats"}));
 }
 
 TEST(CopyTest, MutableCopiesAreDeep) {
