@@ -5,6 +5,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/FdSource.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/Window/DesktopURLOpener.h"
 #include "Platform/Window/DesktopWindow.h"
@@ -79,6 +80,10 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
         std::cout << AppOptions::usage();
         return 0;
     }
+    // A bad settings file stops the app before any window opens or request goes out.
+    // Reading the settings wrote its one line, which names the file and the key.
+    if (Settings::shared().loadError())
+        return 1;
 
     if (!options.headless) {
         if (!hasDisplay()) {

@@ -1,5 +1,7 @@
 #include "tests/Support/VirtualDisplay.h"
 
+#include "tests/Support/ChildProcess.h"
+
 #include "Platform/Core/FdSource.h"
 #include "Platform/Core/RunLoop.h"
 
@@ -8,27 +10,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
-
-namespace {
-
-pid_t spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
-
-} // namespace
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std::string* error) {
     int fds[2];
@@ -42,8 +26,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_t pid =
-        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions);
+    pid_t pid = ChildProcess::launch({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (pid < 0) {
@@ -94,44 +77,11 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 VirtualDisplay::Result VirtualDisplay::run(const std::vector<std::string>& arguments, double timeout) {
-    Result result;
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    pid_t pid = spawn(arguments, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (pid < 0) {
-        close(out[0]);
-        return result;
-    }
-    // The output and the end of the program both wake the run loop: the pipe closes
-    // when the program exits.
-    bool closed = false;
-    auto source = FdSource::watch(out[0], FdSource::Read, [&](int fd, unsigned) {
-        char buffer[4096];
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0)
-            result.output.append(buffer, static_cast<size_t>(got));
-        else if (got == 0 || errno != EAGAIN)
-            closed = true;
-    });
-    bool ended = RunLoop::main().runUntil([&] { return closed; }, timeout);
-    source.reset();
-    close(out[0]);
-    int status = 0;
-    if (!ended)
-        kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    result.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return ChildProcess::run(arguments, timeout);
 }
 
 int VirtualDisplay::launch(const std::vector<std::string>& arguments) {
-    return spawn(arguments, nullptr);
+    return ChildProcess::launch(arguments);
 }
 
 int VirtualDisplay::waitForExit(int pid, double timeout) {

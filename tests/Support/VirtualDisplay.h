@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/ChildProcess.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +21,7 @@ class VirtualDisplay {
 
     const std::string& name() const { return m_name; }
 
-    struct Result {
-        int status = -1; // the exit status, or -1 when it did not end in time
-        std::string output;
-    };
+    using Result = ChildProcess::Result;
     // Runs the program (no shell) on this display and turns the main run loop until it
     // ends or `timeout` real seconds pass (then it is killed).
     Result run(const std::vector<std::string>& arguments, double timeout = 20);
