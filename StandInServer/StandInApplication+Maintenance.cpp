@@ -40,6 +40,23 @@ StandInJson StandInApplication::orderRowJson(const MaintenanceOrder& order) cons
             {"queryMark", order.queryMark}};
 }
 
+size_t StandInApplication::newOrderReport(long long userId, long long orderId) const {
+    // The demo account's new orders finish with a report that has records, visits and
+    // photos, so a person trying the app sees what one holds; other accounts' orders take
+    // any report by their id, the one without records among them.
+    const User* user = userById(userId);
+    if (user && user->phoneNo == m_demo.phoneNo) {
+        std::vector<size_t> withRecords;
+        for (size_t i = 0; i < m_maintenanceReports.size(); ++i)
+            if (number(m_maintenanceReports[i], "photos") > 0 &&
+                text(m_maintenanceReports[i], "maintenanceNum") != "0")
+                withRecords.push_back(i);
+        if (!withRecords.empty())
+            return withRecords[static_cast<size_t>(orderId) % withRecords.size()];
+    }
+    return static_cast<size_t>(orderId);
+}
+
 ApiAnswer StandInApplication::maintenanceCreateOrder(const ApiCall& call) {
     const StandInJson* brand = maintenanceBrand(call.field("brandId"));
     if (!brand)
@@ -63,7 +80,7 @@ ApiAnswer StandInApplication::maintenanceCreateOrder(const ApiCall& call) {
     order.planned =
         number(*brand, "isSupportCjd") != 0 ? OrderOutcome::WebReport : OrderOutcome::NativeReport;
     order.photo = photo->body;
-    order.reportIndex = static_cast<size_t>(order.id);
+    order.reportIndex = newOrderReport(call.userId, order.id);
     std::string orderNo = order.orderNo;
     size_t kept = 0;
     for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it)

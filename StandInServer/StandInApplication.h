@@ -149,6 +149,8 @@ class StandInApplication {
     std::string timeText(Clock::time_point at) const;
     std::string nowText() const { return timeText(now()); }
     std::string newNumber(const char* prefix) const;
+    // Which fixture report a new order of the user finishes with.
+    size_t newOrderReport(long long userId, long long orderId) const;
     User* userById(long long id);
     const User* userById(long long id) const;
     User* userByPhone(const std::string& phoneNo);

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <png.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -12,17 +14,34 @@
 
 namespace {
 
-std::string encodeJpeg(int width, int height, int seed) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 3));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char* p = &pixels[static_cast<size_t>((y * width + x) * 3)];
-            bool stripe = ((x / 8) + (y / 8) + seed) % 2 == 0;
-            p[0] = static_cast<unsigned char>((x * 255 / width + seed * 60) % 256);
-            p[1] = static_cast<unsigned char>((y * 255 / height + seed * 90) % 256);
-            p[2] = stripe ? 200 : 60;
-        }
+// One of the drawn pictures in StandInServer/images (scripts/draw-images draws them) as
+// RGB rows.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+Picture readPicture(const std::string& name) {
+    auto path = std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "images" / (name + ".png");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        throw std::runtime_error("cannot read the stand-in picture " + path.string());
+    image.format = PNG_FORMAT_RGB;
+    Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        throw std::runtime_error("cannot decode the stand-in picture " + path.string());
     }
+    return picture;
+}
+
+std::string encodeJpeg(Picture picture) {
+    const int width = picture.width, height = picture.height;
+    auto& pixels = picture.pixels;
     jpeg_compress_struct compressor;
     jpeg_error_mgr errors;
     compressor.err = jpeg_std_error(&errors);
@@ -97,12 +116,13 @@ std::mutex imagesMutex;
 } // namespace
 
 const std::string& StandInImages::reportPhotoJpeg(int index, bool thumbnail) {
+    static const char* const pictures[] = {"report-car", "report-record", "report-licence"};
     static std::map<std::pair<int, bool>, std::string> cache;
-    int pattern = ((index % 6) + 6) % 6;
+    int picture = (((index - 1) % 3) + 3) % 3;
     std::lock_guard lock(imagesMutex);
-    auto& entry = cache[{pattern, thumbnail}];
+    auto& entry = cache[{picture, thumbnail}];
     if (entry.empty())
-        entry = thumbnail ? encodeJpeg(120, 90, pattern) : encodeJpeg(480, 360, pattern);
+        entry = encodeJpeg(readPicture(std::string(pictures[picture]) + (thumbnail ? "_s" : "")));
     return entry;
 }
 

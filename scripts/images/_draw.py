@@ -10,6 +10,8 @@ DARK = (0.2, 0.2, 0.2)
 GREEN = (40 / 255, 170 / 255, 90 / 255)
 ORANGE = (245 / 255, 150 / 255, 30 / 255)
 
+CJK = "WenQuanYi Micro Hei"
+
 
 def rounded_rect(ctx, x, y, w, h, r):
     ctx.new_sub_path()
@@ -56,3 +58,14 @@ def chevron(ctx, x, y, w, h, direction, colour, width):
         points = [(x, y), (x + w / 2, y + h), (x + w, y)]
     polyline(ctx, points)
     stroke(ctx, colour, width)
+
+
+def text(ctx, x, y, size, words, colour, centre=False):
+    ctx.select_font_face(CJK)
+    ctx.set_font_size(size)
+    if centre:
+        extents = ctx.text_extents(words)
+        x -= extents.x_advance / 2
+    ctx.move_to(x, y)
+    ctx.set_source_rgb(*colour)
+    ctx.show_text(words)

@@ -3,21 +3,7 @@ history lists."""
 import math
 
 from _draw import (BLUE, DARK, GREEN, GREY, LIGHT_GREY, ORANGE, RED, WHITE, chevron, circle, fill,
-                   polyline, rounded_rect, stroke)
-
-CJK = "WenQuanYi Micro Hei"
-
-
-def text(ctx, x, y, size, words, colour, centre=False):
-    ctx.select_font_face(CJK)
-    ctx.set_font_size(size)
-    if centre:
-        extents = ctx.text_extents(words)
-        x -= extents.x_advance / 2
-    ctx.move_to(x, y)
-    ctx.set_source_rgb(*colour)
-    ctx.show_text(words)
-
+                   polyline, rounded_rect, stroke, text)
 
 def round_icon(colour):
     """A coloured disc, the ground of each home entry's icon."""

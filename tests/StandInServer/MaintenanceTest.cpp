@@ -1,6 +1,10 @@
 #include "StandInServer/StandInImages.h"
 #include "tests/StandInServer/StandInTestClient.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <jpeglib.h>
+#include <png.h>
 #include <set>
 
 using namespace standin_test;
@@ -21,6 +25,60 @@ std::string multipartBody(const StandInFields& fields, const std::string& jpeg) 
     body += "Content-Type:image/jpeg\r\nContent-Transfer-Encoding: binary\r\n\r\n" + jpeg + "\r\n";
     body += "--" + kBoundary + "--";
     return body;
+}
+
+// Decoded pixels, RGB rows.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Pixels decodeJpeg(const std::string& bytes) {
+    Pixels result;
+    jpeg_decompress_struct decompressor;
+    jpeg_error_mgr errors;
+    decompressor.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&decompressor);
+    jpeg_mem_src(&decompressor, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (jpeg_read_header(&decompressor, TRUE) == JPEG_HEADER_OK) {
+        decompressor.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&decompressor);
+        result.width = static_cast<int>(decompressor.output_width);
+        result.height = static_cast<int>(decompressor.output_height);
+        result.rgb.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 3);
+        while (decompressor.output_scanline < decompressor.output_height) {
+            JSAMPROW row = &result.rgb[static_cast<size_t>(decompressor.output_scanline) *
+                                       static_cast<size_t>(result.width) * 3];
+            jpeg_read_scanlines(&decompressor, &row, 1);
+        }
+        jpeg_finish_decompress(&decompressor);
+    }
+    jpeg_destroy_decompress(&decompressor);
+    return result;
+}
+
+Pixels readDrawing(const std::string& name) {
+    Pixels result;
+    auto path = std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "images" / (name + ".png");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return result;
+    image.format = PNG_FORMAT_RGB;
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
+        result.width = static_cast<int>(image.width);
+        result.height = static_cast<int>(image.height);
+    }
+    return result;
+}
+
+// The mean difference per channel between two pictures of the same size.
+double meanDifference(const Pixels& a, const Pixels& b) {
+    double total = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        total += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    return a.rgb.empty() ? 255 : total / double(a.rgb.size());
 }
 
 } // namespace
@@ -144,6 +202,27 @@ TEST_F(StandInMaintenanceTest, PaidOrderRunsItsCourseOnTheServersClock) {
     EXPECT_EQ(finishedNotices, 1);
 }
 
+TEST_F(StandInMaintenanceTest, TheDemoAccountsNewOrdersFinishWithRecordsVisitsAndPhotos) {
+    // Three orders, one after another: whatever their numbers, each report has content.
+    std::vector<std::string> orders;
+    for (int i = 0; i < 3; ++i) {
+        std::string orderNo = createOrder("101", "").data();
+        ASSERT_EQ(call("maintenance/pay", token, {{"orderNo", orderNo}}).code(), 0);
+        orders.push_back(orderNo);
+    }
+    server->advanceClock(std::chrono::minutes(31));
+    for (const auto& orderNo : orders) {
+        SCOPED_TRACE(orderNo);
+        Answer detail = call("maintenance/detail", token, {{"orderNo", orderNo}});
+        ASSERT_EQ(detail.code(), 0) << detail.body;
+        const StandInJson& report = detail.data();
+        EXPECT_NE(report["maintenanceNum"], "0");
+        EXPECT_NE(report["lastInTime"], "");
+        EXPECT_NE(report["lastMile"], "");
+        EXPECT_FALSE(report["images"].empty());
+    }
+}
+
 TEST_F(StandInMaintenanceTest, ReportPhotosAreServedAsJpegAndOneGif) {
     Answer detail = call("maintenance/detail", token, {{"orderNo", "M20150310101500123456"}});
     ASSERT_EQ(detail.code(), 0);
@@ -169,6 +248,32 @@ TEST_F(StandInMaintenanceTest, ReportPhotosAreServedAsJpegAndOneGif) {
         }
     }
     EXPECT_EQ(gifs, 1);
+}
+
+TEST_F(StandInMaintenanceTest, ReportPhotosAreTheDrawnCarRecordSheetAndLicence) {
+    struct Case {
+        std::string path;
+        std::string drawing;
+    };
+    for (const Case& c : {Case{"/static/report/1.jpg", "report-car"}, Case{"/static/report/1_s.jpg", "report-car_s"},
+                          Case{"/static/report/2.jpg", "report-record"},
+                          Case{"/static/report/3_s.jpg", "report-licence_s"},
+                          Case{"/static/report/4.jpg", "report-car"}}) {
+        SCOPED_TRACE(c.path);
+        auto result = client->get(c.path);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+        Pixels served = decodeJpeg(result->body), drawn = readDrawing(c.drawing);
+        ASSERT_GT(drawn.width, 0) << "the drawing is missing";
+        ASSERT_EQ(served.width, drawn.width);
+        ASSERT_EQ(served.height, drawn.height);
+        EXPECT_LT(meanDifference(served, drawn), 6) << "the photo is the drawing, as a JPEG";
+    }
+    // Each photo is its own picture.
+    Pixels car = readDrawing("report-car"), record = readDrawing("report-record"),
+           licence = readDrawing("report-licence");
+    EXPECT_GT(meanDifference(car, record), 30);
+    EXPECT_GT(meanDifference(record, licence), 30);
 }
 
 TEST_F(StandInMaintenanceTest, OutcomesGiveAWebReportOrAFailureWithRefund) {
