@@ -6,6 +6,7 @@
 #include "Api/RQRecharge.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Services/AlipayClient.h"
 #include "Util/OVBlockAlertView.h"
 
@@ -15,6 +16,7 @@
 namespace {
 std::shared_ptr<AlipayHelper>& sharedSlot() {
     static std::shared_ptr<AlipayHelper> instance;
+    static const SharedState::Reset reset(AlipayHelper::resetSharedInstance);
     return instance;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/User.h"
 #include "Platform/Core/Preferences.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Services/PushClient.h"
 #include "Platform/UI/UIApplication.h"
 #include "Queries/SearchDeatilVC.h"
@@ -16,6 +17,7 @@ namespace {
 
 std::shared_ptr<JPushHelper>& instance() {
     static std::shared_ptr<JPushHelper> helper;
+    static const SharedState::Reset reset(JPushHelper::resetSharedInstance);
     return helper;
 }
 

@@ -5,6 +5,7 @@
 #include "Api/RQRecharge.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Services/WechatClient.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIApplication.h"
@@ -18,6 +19,7 @@ namespace {
 
 std::shared_ptr<WXPayHelper>& sharedSlot() {
     static std::shared_ptr<WXPayHelper> instance;
+    static const SharedState::Reset reset(WXPayHelper::resetSharedInstance);
     return instance;
 }
 

@@ -1,11 +1,13 @@
 #include "Api/RQBalance.h"
 
 #include "Api/User.h"
+#include "Platform/Core/SharedState.h"
 #include "Util/NSObject+PWKeyValue.h"
 
 namespace {
 std::shared_ptr<RQBalance>& sharedSlot() {
     static std::shared_ptr<RQBalance> instance;
+    static const SharedState::Reset reset(RQBalance::resetSharedInstance);
     return instance;
 }
 } // namespace

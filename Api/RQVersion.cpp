@@ -1,6 +1,7 @@
 #include "Api/RQVersion.h"
 
 #include "Api/RequestOverlays.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/UI/UIApplication.h"
 #include "Util/NSBundle+Orvel.h"
 #include "Util/NSDictionary+Convenient.h"
@@ -41,6 +42,7 @@ RQVersion::Verdict RQVersion::verdict(const RQVersion& request) {
 }
 
 void RQVersion::setPrompt(Prompt prompt) {
+    static const SharedState::Reset reset([] { setPrompt({}); });
     promptSlot() = std::move(prompt);
 }
 

@@ -1,5 +1,6 @@
 #include "Api/RequestOverlays.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIWindow.h"
 #include "Util/HUDView.h"
@@ -10,6 +11,7 @@ namespace {
 
 RequestOverlays::Presenter& presenter() {
     static RequestOverlays::Presenter instance = RequestOverlays::keyWindowPresenter();
+    static const SharedState::Reset reset(RequestOverlays::reset);
     return instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Services/StatisticsClient.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr const char* Channel = "";
 
 std::shared_ptr<UMAnalyticsHelper>& instance() {
     static std::shared_ptr<UMAnalyticsHelper> helper;
+    static const SharedState::Reset reset(UMAnalyticsHelper::resetSharedInstance);
     return helper;
 }
 } // namespace

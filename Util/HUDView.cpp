@@ -1,5 +1,6 @@
 #include "Util/HUDView.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/TextMeasurer.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/CAKeyframeAnimation.h"
@@ -18,6 +19,7 @@ namespace {
 // until it is dismissed, even when the view it covered has gone.
 std::vector<std::shared_ptr<HUDView>>& liveList() {
     static std::vector<std::shared_ptr<HUDView>> list;
+    static const SharedState::Reset reset(HUDView::dismissAllHud);
     return list;
 }
 

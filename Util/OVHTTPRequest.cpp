@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/Net/URLEncoding.h"
 
@@ -16,7 +17,8 @@
 
 namespace {
 
-float classTimeout = 60.0f;
+constexpr float DefaultRequestTimeout = 60.0f;
+float classTimeout = DefaultRequestTimeout;
 
 OVHTTPRequest::RandomSource& randomSource() {
     static OVHTTPRequest::RandomSource source;
@@ -56,6 +58,7 @@ std::shared_ptr<OVHTTPRequest> OVHTTPRequest::create(std::weak_ptr<OVHTTPRequest
 }
 
 void OVHTTPRequest::setRequestTimeout(double seconds) {
+    static const SharedState::Reset reset([] { setRequestTimeout(DefaultRequestTimeout); });
     classTimeout = static_cast<float>(seconds);
 }
 float OVHTTPRequest::requestTimeout() {
@@ -67,6 +70,7 @@ double OVHTTPRequest::machTimeToSecs(uint64_t ticks) {
     return static_cast<double>(ticks) * numerator / denominator / 1e9;
 }
 void OVHTTPRequest::setRandomSource(RandomSource source) {
+    static const SharedState::Reset reset([] { setRandomSource({}); });
     randomSource() = std::move(source);
 }
 

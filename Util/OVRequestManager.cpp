@@ -1,11 +1,13 @@
 #include "Util/OVRequestManager.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Util/OVRequest.h"
 
 #include <algorithm>
 
 OVRequestManager& OVRequestManager::shared() {
     static OVRequestManager manager;
+    static const SharedState::Reset reset(resetShared);
     return manager;
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/Preferences.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/CIImage.h"
 #include "Platform/Graphics/QRCodeGenerator.h"
@@ -251,6 +252,7 @@ std::string PaxUtil::defaultWebViewUserAgent() {
 }
 
 void PaxUtil::setWebViewUserAgent(std::string_view suffix) {
+    static const SharedState::Reset reset(resetWebViewUserAgentForTesting);
     if (userAgentSet.exchange(true))
         return;
     std::string agent = defaultWebViewUserAgent();

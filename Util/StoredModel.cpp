@@ -1,6 +1,7 @@
 #include "Util/StoredModel.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ std::shared_ptr<StoreContext>& sharedContext() {
 } // namespace
 
 void StoredModel::setContext(std::shared_ptr<StoreContext> context) {
+    static const SharedState::Reset reset([] { setContext(nullptr); });
     sharedContext() = std::move(context);
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Core/AtomicFile.h"
 
+#include "Platform/Core/SharedState.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -91,5 +93,6 @@ void AtomicFile::removeLeftovers(const fs::path& path) {
 }
 
 void AtomicFile::setInterruptBeforeRenameForTesting(bool interrupt) {
+    static const SharedState::Reset reset([] { interruptBeforeRename = false; });
     interruptBeforeRename = interrupt;
 }

@@ -1,11 +1,13 @@
 #include "Platform/Core/CredentialStore.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 
 namespace fs = std::filesystem;
 
 CredentialStore& CredentialStore::shared() {
     static CredentialStore store;
+    static const SharedState::Reset reset(resetShared, SharedState::Scope::Home);
     return store;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Core/Date.h"
 
+#include "Platform/Core/SharedState.h"
+
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,7 @@ Date Date::now() {
 }
 
 void Date::setNowProvider(NowProvider provider) {
+    static const SharedState::Reset reset([] { setNowProvider({}); });
     std::lock_guard lock(providerMutex());
     currentProvider() = provider ? std::make_shared<NowProvider>(std::move(provider)) : nullptr;
 }

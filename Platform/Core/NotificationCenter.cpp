@@ -1,5 +1,7 @@
 #include "Platform/Core/NotificationCenter.h"
 
+#include "Platform/Core/SharedState.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -9,6 +11,7 @@ NotificationCenter::Registration::~Registration() {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
+    static const SharedState::Reset reset([] { center.reset(); });
     return center;
 }
 

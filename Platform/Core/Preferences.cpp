@@ -1,11 +1,13 @@
 #include "Platform/Core/Preferences.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 
 namespace fs = std::filesystem;
 
 Preferences& Preferences::standard() {
     static Preferences preferences;
+    static const SharedState::Reset reset(resetStandard, SharedState::Scope::Home);
     return preferences;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Core/RunLoop.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,7 @@ double realNow() {
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
+    static const SharedState::Reset reset([] { loop.reset(); });
     return loop;
 }
 

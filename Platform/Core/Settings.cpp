@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,7 @@ Settings& Settings::shared() {
         instance->reset();
         return instance;
     }();
+    static const SharedState::Reset reset([] { settings->reset(); }, SharedState::Scope::Home);
     return *settings;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Core/TimeZone.h"
 
 #include "Platform/Core/IcuCalendar.h"
+#include "Platform/Core/SharedState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -72,6 +73,7 @@ TimeZone TimeZone::defaultTimeZone() {
 }
 
 void TimeZone::setDefault(const TimeZone& zone) {
+    static const SharedState::Reset reset(resetDefault);
     std::lock_guard lock(defaultMutex());
     injectedDefault() = zone;
 }

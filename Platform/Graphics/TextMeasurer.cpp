@@ -1,5 +1,6 @@
 #include "Platform/Graphics/TextMeasurer.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/PangoTextMeasurer.h"
 
 namespace {
@@ -25,5 +26,6 @@ TextMeasurer& TextMeasurer::shared() {
 }
 
 void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
+    static const SharedState::Reset reset([] { setShared(nullptr); });
     installed() = measurer ? std::move(measurer) : std::make_shared<PangoTextMeasurer>();
 }

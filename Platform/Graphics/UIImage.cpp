@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/ImageCodec.h"
 #include "Platform/Graphics/JpegCodec.h"
 #include "Platform/Graphics/PngCodec.h"
@@ -51,6 +52,7 @@ UIImage::DecodeLimits UIImage::decodeLimits() {
 }
 
 void UIImage::setDecodeLimits(const DecodeLimits& limits) {
+    static const SharedState::Reset reset([] { setDecodeLimits({}); });
     std::lock_guard lock(limitsMutex());
     currentLimits() = limits;
 }

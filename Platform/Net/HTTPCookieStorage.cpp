@@ -1,10 +1,12 @@
 #include "Platform/Net/HTTPCookieStorage.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Platform/Net/CurlGlobal.h"
 
 HTTPCookieStorage& HTTPCookieStorage::shared() {
     // Never destroyed: transfers still running at exit may refer to the share.
     static auto* storage = new HTTPCookieStorage;
+    static const SharedState::Reset reset([] { storage->deleteAllCookies(); });
     return *storage;
 }
 

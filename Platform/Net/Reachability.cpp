@@ -1,5 +1,7 @@
 #include "Platform/Net/Reachability.h"
 
+#include "Platform/Core/SharedState.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -149,6 +151,7 @@ bool Reachability::isReachable() {
 }
 
 void Reachability::setSnapshotForTesting(std::optional<Snapshot> snapshot) {
+    static const SharedState::Reset reset([] { setSnapshotForTesting(std::nullopt); });
     std::lock_guard lock(g_testMutex);
     g_testSnapshot = std::move(snapshot);
 }

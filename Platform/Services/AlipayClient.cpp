@@ -1,6 +1,7 @@
 #include "Platform/Services/AlipayClient.h"
 
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Net/URLComponents.h"
 #include "Platform/Net/URLEncoding.h"
 #include "Platform/Services/ProviderExchange.h"
@@ -14,6 +15,7 @@ constexpr const char* SourceApplication = "alipay";
 
 AlipayClient*& instanceSlot() {
     static AlipayClient* instance = nullptr;
+    static const SharedState::Reset reset(AlipayClient::reset);
     return instance;
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Net/URLConnectionDelegate.h"
@@ -18,6 +19,7 @@ namespace {
 
 std::unique_ptr<PushClient>& instance() {
     static std::unique_ptr<PushClient> client;
+    static const SharedState::Reset reset(PushClient::reset);
     return client;
 }
 

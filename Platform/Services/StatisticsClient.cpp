@@ -1,10 +1,13 @@
 #include "Platform/Services/StatisticsClient.h"
 
+#include "Platform/Core/SharedState.h"
+
 #include <memory>
 
 namespace {
 std::unique_ptr<StatisticsClient>& instance() {
     static std::unique_ptr<StatisticsClient> client;
+    static const SharedState::Reset reset(StatisticsClient::reset);
     return client;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Platform/Services/SystemSound.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Services/SdlLibrary.h"
 
 #include <map>
@@ -22,6 +23,7 @@ struct SoundState {
 
 SoundState& state() {
     static SoundState shared;
+    static const SharedState::Reset reset(SystemSound::resetForTesting);
     return shared;
 }
 

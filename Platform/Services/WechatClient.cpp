@@ -1,6 +1,7 @@
 #include "Platform/Services/WechatClient.h"
 
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Net/URLComponents.h"
 #include "Platform/Services/ProviderExchange.h"
 #include "Platform/UI/UIApplication.h"
@@ -13,6 +14,7 @@ constexpr const char* SourceApplication = "wechat";
 
 WechatClient*& instanceSlot() {
     static WechatClient* instance = nullptr;
+    static const SharedState::Reset reset(WechatClient::reset);
     return instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScreen.h"
@@ -14,6 +15,7 @@ namespace {
 
 std::shared_ptr<UIApplication>& instance() {
     static std::shared_ptr<UIApplication> application = std::make_shared<UIApplication>();
+    static const SharedState::Reset reset(UIApplication::reset);
     return application;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/UI/UIDevice.h"
 
+#include "Platform/Core/SharedState.h"
+
 #if __has_include("Platform/Core/Settings.h")
 #include "Platform/Core/Settings.h"
 #define KORVANE_HAS_SETTINGS 1
@@ -9,6 +11,7 @@
 
 std::shared_ptr<UIDevice> UIDevice::currentDevice() {
     static auto device = std::make_shared<UIDevice>();
+    static const SharedState::Reset reset([] { device->reset(); });
     return device;
 }
 

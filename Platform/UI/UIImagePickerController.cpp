@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
@@ -211,6 +212,7 @@ bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourc
 }
 
 void UIImagePickerController::setCameraCaptureSource(std::function<std::shared_ptr<UIImage>()> source) {
+    static const SharedState::Reset reset([] { setCameraCaptureSource(nullptr); });
     captureSource() = std::move(source);
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/UI/UINavigationBar.h"
 
+#include "Platform/Core/SharedState.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageDrawing.h"
@@ -10,6 +11,7 @@
 
 UINavigationBarAppearance& UINavigationBar::appearance() {
     static UINavigationBarAppearance proxy;
+    static const SharedState::Reset reset(resetAppearance);
     return proxy;
 }
 

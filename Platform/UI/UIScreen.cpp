@@ -1,5 +1,7 @@
 #include "Platform/UI/UIScreen.h"
 
+#include "Platform/Core/SharedState.h"
+
 #if __has_include("Platform/Core/Settings.h")
 #include "Platform/Core/Settings.h"
 #define KORVANE_HAS_SETTINGS 1
@@ -9,6 +11,7 @@
 
 std::shared_ptr<UIScreen> UIScreen::mainScreen() {
     static auto screen = std::make_shared<UIScreen>();
+    static const SharedState::Reset reset([] { screen->reset(); });
     return screen;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/ScopedRestore.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Core/Timer.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/ConstraintLayout.h"
@@ -624,6 +625,7 @@ void UIView::performWithoutAnimation(const Animations& actions) {
 }
 
 void UIView::setAnimationsEnabled(bool enabled) {
+    static const SharedState::Reset reset([] { setAnimationsEnabled(true); });
     animationsEnabled() = enabled;
 }
 bool UIView::areAnimationsEnabled() {

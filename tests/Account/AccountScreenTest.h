@@ -20,7 +20,6 @@ class AccountScreenTest : public ScreenServerTest {
   protected:
     void SetUp() override {
         ScreenServerTest::SetUp();
-        RQBalance::resetSharedInstance();
         OVBaseViewController::initStyle();
         appDelegate = std::make_shared<RecordingAppDelegate>();
         appDelegate->navigation =
@@ -30,11 +29,6 @@ class AccountScreenTest : public ScreenServerTest {
         appDelegate->shownWindow = driver.showRootViewController(appDelegate->navigation);
     }
 
-    void TearDown() override {
-        HUDView::dismissAllHud();
-        RQBalance::resetSharedInstance();
-        ScreenServerTest::TearDown();
-    }
 
     // Runs the loop until the condition holds; fails the test, showing the screen, when
     // `timeout` real seconds pass first.

@@ -13,18 +13,6 @@ namespace {
 
 class JPushHelperTest : public AccountScreenTest {
   protected:
-    void SetUp() override {
-        AccountScreenTest::SetUp();
-        NotificationCenter::defaultCenter().reset();
-        PushClient::reset();
-        JPushHelper::resetSharedInstance();
-    }
-    void TearDown() override {
-        JPushHelper::resetSharedInstance();
-        PushClient::reset();
-        NotificationCenter::defaultCenter().reset();
-        AccountScreenTest::TearDown();
-    }
 
     // Starts push as the app does at launch and lets the client's registration arrive.
     void launchPush() {

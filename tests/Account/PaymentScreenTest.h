@@ -50,7 +50,6 @@ class PaymentScreenTest : public ScreenServerTest {
         appDelegate = std::make_shared<RecordingAppDelegate>();
         appDelegate->openURLHandler = [](const std::string& url) { return PaymentURLRouter::openURL(url); };
         UIApplication::sharedApplication()->setDelegate(appDelegate);
-        resetShared();
         auto demo = server->demoAccount();
         ASSERT_NO_FATAL_FAILURE(logInThroughRequest(demo.phoneNo, demo.password));
         root = OVBaseViewController::make<OVBaseViewController>();
@@ -59,20 +58,9 @@ class PaymentScreenTest : public ScreenServerTest {
     }
 
     void TearDown() override {
-        HUDView::dismissAllHud();
-        resetShared();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
         navigation.reset();
         root.reset();
         ScreenServerTest::TearDown();
-    }
-
-    static void resetShared() {
-        RQBalance::resetSharedInstance();
-        AlipayHelper::resetSharedInstance();
-        WXPayHelper::resetSharedInstance();
-        AlipayClient::reset();
-        WechatClient::reset();
     }
 
     // The newest alert's title and message, or empty texts when none shows.

@@ -29,7 +29,6 @@ class ApiServerTest : public StandInServerTest {
     };
 
     void SetUp() override {
-        RunLoop::main().reset();
         StandInServerTest::SetUp();
         RequestOverlays::setPresenter({
             [this](const std::string& text) { messages.push_back(text); },
@@ -39,17 +38,11 @@ class ApiServerTest : public StandInServerTest {
         });
         appDelegate = std::make_shared<RecordingAppDelegate>();
         UIApplication::sharedApplication()->setDelegate(appDelegate);
-        RQBalance::resetSharedInstance();
     }
 
     void TearDown() override {
-        RQBalance::resetSharedInstance();
-        RequestOverlays::reset();
-        HUDView::dismissAllHud();
-        UIApplication::reset();
         RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 10);
         StandInServerTest::TearDown();
-        RunLoop::main().reset();
     }
 
     // Starts the request and runs the loop until its completion has run (or, failing

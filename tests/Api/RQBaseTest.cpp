@@ -171,7 +171,6 @@ TEST_F(RQBaseTest, NetworkCheckShowsTheNetworkTextOnlyWhenNothingIsReachable) {
     Reachability::setSnapshotForTesting(Reachability::Snapshot{{{"eth0", true, false, true}}, {"eth0"}});
     EXPECT_TRUE(RQBase::networkIsOK());
     EXPECT_TRUE(messages.empty());
-    Reachability::setSnapshotForTesting(std::nullopt);
 }
 
 TEST_F(RQBaseTest, SessionExpiryLogsOutOnceAndCompletesNothing) {

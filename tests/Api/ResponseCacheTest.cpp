@@ -48,7 +48,6 @@ TEST(ResponseCacheTest, FilePathsStayInsideTheCachesFolder) {
 }
 
 TEST(ResponseCacheTest, WritesInTheBackgroundAndReplacesEarlierFiles) {
-    RunLoop::main().reset();
     TempFolder dir("korvane-cache");
     fs::path file = dir / "api/a/b17.plist";
     ResponseCache::writeInBackground(file, Value::Bytes{'o', 'l', 'd', '!'});
@@ -57,7 +56,6 @@ TEST(ResponseCacheTest, WritesInTheBackgroundAndReplacesEarlierFiles) {
     ASSERT_TRUE(RunLoop::main().runUntil([] { return ResponseCache::pendingWrites() == 0; }, 5));
     EXPECT_EQ(ResponseCache::read(file), (Value::Bytes{'n', 'e', 'w'}));
     EXPECT_FALSE(fs::exists(dir / "api/a/b17.plist.partial"));
-    RunLoop::main().reset();
 }
 
 TEST(ResponseCacheTest, FilesHoldAKeyedArchiveAndOldRawFilesStillRead) {

@@ -13,14 +13,8 @@ namespace {
 
 class UserTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        home = std::make_unique<TestHome>();
-    }
-    void TearDown() override {
-        home.reset();
-        RunLoop::main().reset();
-    }
+    void SetUp() override { home = std::make_unique<TestHome>(); }
+    void TearDown() override { home.reset(); }
 
     static std::shared_ptr<User> loginAnswer(const char* json) {
         auto user = std::make_shared<User>();

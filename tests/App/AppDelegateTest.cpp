@@ -85,10 +85,6 @@ TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadgeOnEachCallback) {
 }
 
 TEST_F(AppDelegateTest, OpenedURLsGoToThePaymentClientsAndTheWeChatVerdictIsTheAnswer) {
-    WXPayHelper::resetSharedInstance();
-    AlipayHelper::resetSharedInstance();
-    WechatClient::reset();
-    AlipayClient::reset();
     std::vector<bool> answers;
     auto deliver = [&](const std::string& url) {
         UIApplication::sharedApplication()->deliverOpenURL(url, "com.example.wallet", Value(),
@@ -112,10 +108,6 @@ TEST_F(AppDelegateTest, OpenedURLsGoToThePaymentClientsAndTheWeChatVerdictIsTheA
     deliver("korvane://pay/");
     EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(driver.shownAlerts().empty());
-    WXPayHelper::resetSharedInstance();
-    AlipayHelper::resetSharedInstance();
-    WechatClient::reset();
-    AlipayClient::reset();
 }
 
 TEST_F(AppDelegateTest, LogOutFromThreeScreensDeepReturnsToTheLogInScreenInOneAnimatedStep) {

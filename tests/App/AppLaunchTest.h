@@ -15,19 +15,8 @@
 // The app launched against the stand-in server, the way the executable starts it.
 class AppLaunchTest : public ScreenServerTest {
   protected:
-    void SetUp() override {
-        ScreenServerTest::SetUp();
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        JPushHelper::resetSharedInstance();
-        PushClient::reset();
-    }
     void TearDown() override {
         delegate.reset();
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        JPushHelper::resetSharedInstance();
-        PushClient::reset();
         ScreenServerTest::TearDown();
     }
 

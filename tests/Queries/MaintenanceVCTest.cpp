@@ -32,11 +32,6 @@ class MaintenanceVCTest : public QueriesScreenTest {
         TimeZone::setDefault(*TimeZone::named("Asia/Shanghai"));
         setClock(10, 0);
     }
-    void TearDown() override {
-        Date::setNowProvider({});
-        TimeZone::resetDefault();
-        QueriesScreenTest::TearDown();
-    }
     void setClock(int hour, int minute) {
         double now = MidnightInBeijing + hour * 3600 + minute * 60;
         Date::setNowProvider([now] { return now; });

@@ -26,7 +26,6 @@ class QueriesScreenTest : public ScreenServerTest {
 
     void SetUp() override {
         ScreenServerTest::SetUp();
-        RQBalance::resetSharedInstance();
         OVBaseViewController::initStyle();
         root = OVBaseViewController::create();
         navigation = OVNavigationController::createWithRootViewController(root);
@@ -37,7 +36,6 @@ class QueriesScreenTest : public ScreenServerTest {
     }
 
     void TearDown() override {
-        RQBalance::resetSharedInstance();
         navigation.reset();
         root.reset();
         ScreenServerTest::TearDown();

@@ -63,10 +63,6 @@ class ValuationScreensTest : public QueryScreenTest {
         return false;
     }
 
-    void TearDown() override {
-        Date::setNowProvider({});
-        QueryScreenTest::TearDown();
-    }
 };
 
 TEST(ValuationFormChecks, TheChecksRunInOrderAndTheMileageMustBeAPlainNumberUpTo100) {

@@ -24,9 +24,6 @@ class ScreenServerTest : public StandInServerTest {
     ScreenServerTest() : driver(UITestDriver::Options{false}) {}
 
     void TearDown() override {
-        HUDView::dismissAllHud();
-        RequestOverlays::reset();
-        UIApplication::reset();
         driver.runPending();
         StandInServerTest::TearDown();
     }

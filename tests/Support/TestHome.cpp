@@ -1,9 +1,7 @@
 #include "tests/Support/TestHome.h"
 
-#include "Platform/Core/AtomicFile.h"
-#include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Paths.h"
-#include "Platform/Core/Preferences.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Core/Settings.h"
 
 #include <cstdlib>
@@ -14,14 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 const char* const HiddenVariables[] = {"KORVANE_HOME", "KORVANE_SETTINGS", "KORVANE_ALIPAY_RSA_PRIVATE_KEY",
                                        "KORVANE_WXPAY_MERCHANT_KEY"};
-
-// Clears the state kept for the current home root, so the next use reads the new one.
-void forgetStoredState() {
-    Settings::shared().reset();
-    Preferences::resetStandard();
-    CredentialStore::resetShared();
-    AtomicFile::setInterruptBeforeRenameForTesting(false);
-}
 } // namespace
 
 TestHome::TestHome() : m_folder("korvane-home") {
@@ -31,7 +21,8 @@ TestHome::TestHome() : m_folder("korvane-home") {
         ::unsetenv(name);
     }
     Paths::setHomeRoot(root());
-    forgetStoredState();
+    // What was read for the previous root and environment is read anew.
+    SharedState::resetHomeState();
 }
 
 TestHome::~TestHome() {
@@ -42,7 +33,7 @@ TestHome::~TestHome() {
             ::unsetenv(name.c_str());
     }
     Paths::setHomeRoot({});
-    forgetStoredState();
+    SharedState::resetHomeState();
 }
 
 fs::path TestHome::writeFile(const fs::path& relative, std::string_view contents) const {

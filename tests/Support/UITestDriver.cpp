@@ -7,7 +7,6 @@
 #include "Platform/UI/UIAlertBase.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
-#include "Platform/UI/UIDevice.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
@@ -48,26 +47,12 @@ void describeView(const UIView& view, int depth, std::ostringstream& out) {
 
 UITestDriver::UITestDriver() : UITestDriver(Options{}) {}
 
-UITestDriver::UITestDriver(Options options) : m_options(options) {
-    resetAll();
-}
-
-UITestDriver::~UITestDriver() {
-    m_window.reset();
-    resetAll();
-    TextMeasurer::setShared(nullptr);
-}
-
-void UITestDriver::resetAll() {
-    RunLoop::main().reset();
+UITestDriver::UITestDriver(Options options) {
     RunLoop::main().useManualClock();
-    UIApplication::reset();
-    UIScreen::mainScreen()->reset();
-    UIDevice::currentDevice()->reset();
-    UINavigationBar::resetAppearance();
-    UIView::setAnimationsEnabled(true);
-    TextMeasurer::setShared(m_options.fixedMetrics ? std::make_shared<FixedMetricTextMeasurer>() : nullptr);
+    TextMeasurer::setShared(options.fixedMetrics ? std::make_shared<FixedMetricTextMeasurer>() : nullptr);
 }
+
+UITestDriver::~UITestDriver() = default;
 
 std::shared_ptr<UIWindow>
 UITestDriver::showRootViewController(const std::shared_ptr<UIViewController>& controller) {

@@ -31,10 +31,10 @@ class UIWindow;
 // return and alert buttons, reads the navigation stack, the presented screen, the shown
 // alerts and the overlays, moves the manual clock and saves screenshots.
 //
-// Making a driver puts the UI stand-in into a known state: a fresh run loop on a manual
-// clock, a fresh application (no windows, keyboard or alerts), the default screen, and
-// (unless asked otherwise) the fixed-metric text measurer; destroying it resets them
-// again. Only visible views (not hidden, not fully transparent, in a shown window) are
+// Making a driver puts the run loop on a manual clock and (unless asked otherwise)
+// installs the fixed-metric text measurer; every test starts and ends with a fresh run
+// loop, application (no windows, keyboard or alerts) and screen, whatever it makes (see
+// SharedState). Only visible views (not hidden, not fully transparent, in a shown window) are
 // found.
 class UITestDriver {
   public:
@@ -168,8 +168,6 @@ class UITestDriver {
     std::string describe() const;
 
   private:
-    void resetAll();
     std::vector<std::shared_ptr<UIWindow>> windowsFrontToBack() const;
-    Options m_options;
     std::shared_ptr<UIWindow> m_window;
 };

@@ -25,17 +25,8 @@ namespace {
 
 class BaseScreenTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        driver = std::make_unique<UITestDriver>();
-        UINavigationBar::resetAppearance();
-    }
-    void TearDown() override {
-        driver.reset();
-        UINavigationBar::resetAppearance();
-        NotificationCenter::defaultCenter().reset();
-        RunLoop::main().reset();
-    }
+    void SetUp() override { driver = std::make_unique<UITestDriver>(); }
+    void TearDown() override { driver.reset(); }
     // A navigation controller showing `root` in the key window.
     std::shared_ptr<UINavigationController> show(const std::shared_ptr<UIViewController>& root) {
         auto navigation = UINavigationController::createWithRootViewController(root);

@@ -14,14 +14,10 @@ namespace {
 class BlockAlertTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
         driver = std::make_unique<UITestDriver>();
         driver->showRootViewController(UIViewController::create());
     }
-    void TearDown() override {
-        driver.reset();
-        RunLoop::main().reset();
-    }
+    void TearDown() override { driver.reset(); }
     std::unique_ptr<UITestDriver> driver;
 };
 

@@ -16,10 +16,6 @@ namespace {
 
 class DateUtilitiesTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        TimeZone::resetDefault();
-        Date::setNowProvider({});
-    }
     static void useZone(const char* identifier) {
         auto zone = TimeZone::named(identifier);
         ASSERT_TRUE(zone) << identifier;

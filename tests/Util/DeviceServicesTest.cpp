@@ -57,7 +57,6 @@ TEST(PasteboardUUIDTest, ANewUUIDIsKeptOnTheNamedPasteboard) {
 
 TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
     TestHome home;
-    SystemSound::resetForTesting();
     SystemSound::setAudioOutputEnabledForTesting(false);
     // A short WAV file: 8 kHz, 8-bit mono, a few samples of silence.
     std::string wav = "RIFF";
@@ -90,7 +89,6 @@ TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
     EXPECT_FALSE(played[1].heard);
     SystemSound::playSystemSound(987654); // never registered
     EXPECT_EQ(SystemSound::playedSounds().size(), 2u);
-    SystemSound::resetForTesting();
 }
 
 } // namespace

@@ -25,18 +25,15 @@ namespace {
 class HUDViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
         driver = std::make_unique<UITestDriver>();
         screen = UIViewController::create();
         driver->showRootViewController(screen);
         view = screen->view();
     }
     void TearDown() override {
-        HUDView::dismissAllHud();
         screen.reset();
         view.reset();
         driver.reset();
-        RunLoop::main().reset();
     }
     bool showing(const std::shared_ptr<HUDView>& overlay) const {
         return overlay && overlay->superview() == view && overlay->isLive();
@@ -212,63 +209,55 @@ TEST_F(HUDViewTest, BoxNeverGrowsWiderThanTheOverlayOnLargerScreens) {
 // Screenshots over a sample screen, drawn with the real fonts so the Chinese text shows
 // as a person would see it.
 TEST(HUDViewScreenshotTest, MessageAndLoadingOverlaysOverASampleScreen) {
-    RunLoop::main().reset();
-    {
-        UITestDriver driver(UITestDriver::Options{false});
-        auto screen = UIViewController::create();
-        driver.showRootViewController(screen);
-        auto root = screen->view();
-        root->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
-        auto title = UILabel::create(CGRectMake(20, 80, 280, 30));
-        title->setText("车辆维修保养记录查询");
-        root->addSubview(title);
-        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-        button->setFrame(CGRectMake(20, 400, 280, 44));
-        button->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
-        button->setTitle("开始查询", UIControlStateNormal);
-        root->addSubview(button);
+    UITestDriver driver(UITestDriver::Options{false});
+    auto screen = UIViewController::create();
+    driver.showRootViewController(screen);
+    auto root = screen->view();
+    root->setBackgroundColor(UIColor(240 / 255.0, 240 / 255.0, 240 / 255.0));
+    auto title = UILabel::create(CGRectMake(20, 80, 280, 30));
+    title->setText("车辆维修保养记录查询");
+    root->addSubview(title);
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(CGRectMake(20, 400, 280, 44));
+    button->setBackgroundColor(UIColor(0, 140 / 255.0, 221 / 255.0));
+    button->setTitle("开始查询", UIControlStateNormal);
+    root->addSubview(button);
 
-        auto dir = std::filesystem::current_path() / "screenshots";
-        std::filesystem::create_directories(dir);
-        HUDView::showMessageToView(root, "请输入正确的车架号", std::nullopt, true, 1.5);
-        ASSERT_TRUE(driver.saveScreenshot(dir / "hud-message.png"));
-        HUDView::dismissAllHud();
-        HUDView::showLoadingToView(root, "正在加载...", std::nullopt);
-        ASSERT_TRUE(driver.saveScreenshot(dir / "hud-loading.png"));
-        HUDView::dismissAllHud();
+    auto dir = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    HUDView::showMessageToView(root, "请输入正确的车架号", std::nullopt, true, 1.5);
+    ASSERT_TRUE(driver.saveScreenshot(dir / "hud-message.png"));
+    HUDView::dismissAllHud();
+    HUDView::showLoadingToView(root, "正在加载...", std::nullopt);
+    ASSERT_TRUE(driver.saveScreenshot(dir / "hud-loading.png"));
+    HUDView::dismissAllHud();
 
-        for (const char* name : {"hud-message.png", "hud-loading.png"}) {
-            std::ifstream in(dir / name, std::ios::binary);
-            Value::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            auto image = UIImage::imageWithData(bytes);
-            ASSERT_TRUE(image) << name;
-            EXPECT_EQ(image->size().width * image->scale(), 640) << name;
-        }
+    for (const char* name : {"hud-message.png", "hud-loading.png"}) {
+        std::ifstream in(dir / name, std::ios::binary);
+        Value::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto image = UIImage::imageWithData(bytes);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->size().width * image->scale(), 640) << name;
     }
-    RunLoop::main().reset();
 }
 
 TEST(StatusHUDTest, BannerSlidesInAndGoesAfterItsDelay) {
-    RunLoop::main().reset();
-    {
-        UITestDriver driver;
-        auto banner = StatusHUD::show("已复制", 2.0f);
-        ASSERT_TRUE(banner);
-        EXPECT_FALSE(banner->isHidden());
-        EXPECT_EQ(banner->windowLevel(), UIWindowLevelAlert);
-        EXPECT_EQ(banner->frame().size.width, 320);
-        EXPECT_GE(banner->frame().size.height, 20);
-        ASSERT_TRUE(banner->textLabel());
-        EXPECT_EQ(banner->textLabel()->text(), "已复制");
-        std::weak_ptr<StatusHUD> weak = banner;
-        banner.reset();
-        driver.advance(1.9);
-        ASSERT_FALSE(weak.expired()) << "a shown banner keeps itself alive";
-        EXPECT_FALSE(weak.lock()->isHidden());
-        driver.advance(0.2 + 0.15);
-        EXPECT_TRUE(weak.expired());
-    }
-    RunLoop::main().reset();
+    UITestDriver driver;
+    auto banner = StatusHUD::show("已复制", 2.0f);
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->windowLevel(), UIWindowLevelAlert);
+    EXPECT_EQ(banner->frame().size.width, 320);
+    EXPECT_GE(banner->frame().size.height, 20);
+    ASSERT_TRUE(banner->textLabel());
+    EXPECT_EQ(banner->textLabel()->text(), "已复制");
+    std::weak_ptr<StatusHUD> weak = banner;
+    banner.reset();
+    driver.advance(1.9);
+    ASSERT_FALSE(weak.expired()) << "a shown banner keeps itself alive";
+    EXPECT_FALSE(weak.lock()->isHidden());
+    driver.advance(0.2 + 0.15);
+    EXPECT_TRUE(weak.expired());
 }
 
 } // namespace

@@ -46,8 +46,6 @@ struct Watcher : OVDownloaderDelegate {
 
 class OVDownloaderTest : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
 
     std::shared_ptr<OVDownloader> downloader(const std::string& path) {
         auto result = OVDownloader::create(server.url(path));

@@ -50,16 +50,10 @@ struct Listener : OVHTTPRequestDelegate {
 class OVHTTPRequestTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
         // Two fixed numbers make the boundary known: Boundary+0000ABCD12345678.
         auto next = std::make_shared<int>(0);
         OVHTTPRequest::setRandomSource(
             [next]() -> uint32_t { return (*next)++ % 2 == 0 ? 0xABCD : 0x12345678; });
-    }
-    void TearDown() override {
-        OVHTTPRequest::setRandomSource({});
-        OVHTTPRequest::setRequestTimeout(60);
-        RunLoop::main().reset();
     }
 
     std::shared_ptr<OVHTTPRequest> exchange(const std::string& path) {

@@ -13,15 +13,7 @@ namespace {
 
 class OVRequestTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        OVRequestManager::resetShared();
-    }
-    void TearDown() override {
-        server.releaseHeld(100);
-        OVRequestManager::resetShared();
-        RunLoop::main().reset();
-    }
+    void TearDown() override { server.releaseHeld(100); }
 
     // A request whose completion counts into `ended`.
     std::shared_ptr<OVRequest> counted(const std::string& path, int& ended) {

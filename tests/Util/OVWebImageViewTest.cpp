@@ -37,14 +37,8 @@ std::string text(const Value::Bytes& bytes) {
 
 class OVWebImageViewTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        driver = std::make_unique<UITestDriver>();
-    }
-    void TearDown() override {
-        driver.reset();
-        RunLoop::main().reset();
-    }
+    void SetUp() override { driver = std::make_unique<UITestDriver>(); }
+    void TearDown() override { driver.reset(); }
 
     std::shared_ptr<OVWebImageView> makeView() {
         auto view = OVWebImageView::create(CGRectMake(0, 0, 100, 80));

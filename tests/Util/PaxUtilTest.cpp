@@ -63,7 +63,6 @@ TEST_F(PaxUtilHomeTest, PushSwitchIsOnUntilTurnedOff) {
 }
 
 TEST_F(PaxUtilHomeTest, UserAgentIsSetOnlyOnce) {
-    PaxUtil::resetWebViewUserAgentForTesting();
     std::string before = PaxUtil::defaultWebViewUserAgent();
     PaxUtil::setWebViewUserAgent("");
     std::string first = PaxUtil::defaultWebViewUserAgent();
@@ -75,7 +74,6 @@ TEST_F(PaxUtilHomeTest, UserAgentIsSetOnlyOnce) {
     PaxUtil::resetWebViewUserAgentForTesting();
     PaxUtil::setWebViewUserAgent(" mainApp/" + PaxUtil::getAppstoreVersion());
     EXPECT_EQ(PaxUtil::defaultWebViewUserAgent(), first);
-    PaxUtil::resetWebViewUserAgentForTesting();
 }
 
 TEST_F(PaxUtilHomeTest, CompoundImageDrawsBothImagesAtScreenScale) {

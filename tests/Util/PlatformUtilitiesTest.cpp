@@ -207,8 +207,6 @@ TEST(CollectionsTest, ScalarsAreStoredAsNumbers) {
 
 class DelayedBlockTest : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
 };
 
 TEST_F(DelayedBlockTest, BlockRunsAfterTheDelay) {

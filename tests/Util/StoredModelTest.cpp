@@ -36,7 +36,6 @@ class StoredModelTest : public ::testing::Test {
         ASSERT_TRUE(context) << error.localizedDescription();
         StoredModel::setContext(context);
     }
-    void TearDown() override { StoredModel::setContext(nullptr); }
 
     std::shared_ptr<Car> addCar(const char* brand, float price, const Value& remark = Value()) {
         auto car = StoredModel::create<Car>();

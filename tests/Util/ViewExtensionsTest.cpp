@@ -30,8 +30,6 @@ namespace {
 
 class ViewExtensionsTest : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
 };
 
 std::shared_ptr<UIView> sample() {

@@ -16,10 +16,6 @@ TimeZone zone(const char* identifier) {
 
 class DateTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        Date::setNowProvider({});
-        TimeZone::resetDefault();
-    }
 };
 
 TEST_F(DateTest, NowIsTheWallClockUnlessATestProvidesIt) {

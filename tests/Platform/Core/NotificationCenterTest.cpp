@@ -11,14 +11,6 @@ namespace {
 
 class NotificationCenterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        center.reset();
-    }
-    void TearDown() override {
-        center.reset();
-        RunLoop::main().reset();
-    }
     NotificationCenter& center = NotificationCenter::defaultCenter();
 };
 

@@ -144,7 +144,6 @@ TEST_F(PreferencesTest, AFileHoldingSomethingElseThanADictionaryCountsAsCorrupt)
 }
 
 TEST_F(PreferencesTest, WorkersMayWriteAtTheSameTime) {
-    RunLoop::main().reset();
     constexpr int Writers = 4, WritesEach = 25;
     std::atomic<int> finished = 0;
     for (int writer = 0; writer < Writers; ++writer) {
@@ -161,7 +160,6 @@ TEST_F(PreferencesTest, WorkersMayWriteAtTheSameTime) {
         EXPECT_EQ(preferences.integerForKey("writer" + std::to_string(writer)), WritesEach - 1);
         EXPECT_TRUE(preferences.boolForKey("done" + std::to_string(writer)));
     }
-    RunLoop::main().reset();
 }
 
 class CredentialStoreTest : public ::testing::Test {

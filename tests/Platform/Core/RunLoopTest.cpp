@@ -12,8 +12,6 @@ namespace {
 
 class RunLoopTest : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
     RunLoop& loop = RunLoop::main();
 };
 

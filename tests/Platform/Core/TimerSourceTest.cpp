@@ -12,11 +12,7 @@
 
 class TimerSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        clock = &RunLoop::main().useManualClock();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
+    void SetUp() override { clock = &RunLoop::main().useManualClock(); }
 
     // The handler's calls, as the main thread sees them once they have been posted back.
 

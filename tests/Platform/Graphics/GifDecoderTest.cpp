@@ -19,7 +19,6 @@ GifFrame fill(int left, int top, int width, int height, uint8_t index, int delay
 
 class GifDecoderTest : public ::testing::Test {
   protected:
-    void TearDown() override { UIImage::setDecodeLimits({}); }
 };
 
 TEST_F(GifDecoderTest, EveryFrameKeepsItsDelay) {

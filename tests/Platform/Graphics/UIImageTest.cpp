@@ -16,7 +16,6 @@ namespace {
 
 class UIImageTest : public ::testing::Test {
   protected:
-    void TearDown() override { UIImage::setDecodeLimits({}); }
 };
 
 TEST_F(UIImageTest, JpegQualityTradesSizeAndBothDecode) {

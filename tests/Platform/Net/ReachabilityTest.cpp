@@ -43,7 +43,6 @@ TEST(ReachabilityTest, ATestSnapshotStandsInForTheSystem) {
     EXPECT_FALSE(Reachability::isReachable());
     Reachability::setSnapshotForTesting(Reachability::Snapshot{{{"eth0", true, false, true}}, {"eth0"}});
     EXPECT_TRUE(Reachability::isReachable());
-    Reachability::setSnapshotForTesting(std::nullopt);
 }
 
 // Run by the next test inside a new network namespace, with the answer it expects.

@@ -65,11 +65,6 @@ struct Recorder : URLConnectionDelegate {
 
 class URLConnectionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        HTTPCookieStorage::shared().deleteAllCookies();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
 
     // Runs one request to its end; fails the test when it does not end in time.
     std::shared_ptr<Recorder> run(URLRequest request, double limit = 10.0) {
@@ -349,8 +344,6 @@ TEST_F(URLConnectionTest, AReplyLongerThanTheLimitFailsAndOneWithinItArrives) {
 
 class URLConnectionTLSTest : public ::testing::Test {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
     TestHome home;
 };
 

@@ -29,7 +29,6 @@ struct RecordingDelegate : UIApplicationDelegate, WechatClientDelegate {
 class PaymentClientsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
         StandInOptions options;
         options.console = [](const std::string&) {};
         options.recordRequests = true;
@@ -39,16 +38,8 @@ class PaymentClientsTest : public ::testing::Test {
         Settings::shared().set("caBundlePath", Value(server->caCertificatePath().string()));
         delegate = std::make_shared<RecordingDelegate>();
         UIApplication::sharedApplication()->setDelegate(delegate);
-        AlipayClient::reset();
-        WechatClient::reset();
     }
-    void TearDown() override {
-        AlipayClient::reset();
-        WechatClient::reset();
-        UIApplication::reset();
-        server.reset();
-        RunLoop::main().reset();
-    }
+    void TearDown() override { server.reset(); }
     bool waitForURLs(size_t count) {
         return RunLoop::main().runUntil([&] { return delegate->urls.size() >= count; }, 10);
     }

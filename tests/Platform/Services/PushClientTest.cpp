@@ -21,10 +21,7 @@ namespace {
 class PushClientTest : public StandInServerTest {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
-        NotificationCenter::defaultCenter().reset();
         StandInServerTest::SetUp();
-        PushClient::reset();
         for (const char* name : {PushClient::DidRegisterNotification, PushClient::DidLoginNotification,
                                  PushClient::DidReceiveMessageNotification})
             observers.push_back(NotificationCenter::defaultCenter().addObserver(
@@ -32,11 +29,7 @@ class PushClientTest : public StandInServerTest {
     }
     void TearDown() override {
         observers.clear();
-        PushClient::reset();
-        UIApplication::reset();
         StandInServerTest::TearDown();
-        NotificationCenter::defaultCenter().reset();
-        RunLoop::main().reset();
     }
 
     std::vector<Notification> messagesHeard() const {

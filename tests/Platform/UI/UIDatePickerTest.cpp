@@ -18,7 +18,6 @@ class UIDatePickerTest : public ::testing::Test {
         picker->addAction([this](const auto&) { ++changes; }, UIControlEventValueChanged);
         screen->view()->addSubview(picker);
     }
-    void TearDown() override { TimeZone::resetDefault(); }
 
     static Date at(int year, int month, int day, int hour = 0) {
         return Calendar::gregorian().date(year, month, day, hour);

@@ -66,7 +66,6 @@ class UIImagePickerControllerTest : public ::testing::Test {
         form = std::make_shared<PhotoForm>();
         driver.showRootViewController(form);
     }
-    void TearDown() override { UIImagePickerController::setCameraCaptureSource(nullptr); }
     void putInAlbum(const std::string& name, const std::shared_ptr<UIImage>& image) {
         auto png = image->pngData();
         ASSERT_TRUE(png);
