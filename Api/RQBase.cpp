@@ -3,39 +3,17 @@
 #include "Api/Envelope.h"
 #include "Api/RequestOverlays.h"
 #include "Api/ResponseCache.h"
-#include "Api/SessionDelegate.h"
+#include "Api/Session.h"
 #include "Api/User.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Net/HTTPCookieStorage.h"
 #include "Platform/Net/Reachability.h"
 #include "Platform/Net/URLEncoding.h"
-#include "Platform/UI/UIApplication.h"
 
 #include <filesystem>
 
 namespace {
-
-// Counts the sessions that have ended by expiry. A call remembers the count it started
-// under; an expiry answer for a session that has already ended (several calls were
-// running when it expired) ends the call quietly instead of logging out again.
-uint64_t g_endedSessions = 0;
-
-// The calls that have started loading and not ended yet.
-int g_activeCalls = 0;
-
-void showActivity() {
-    if (auto application = UIApplication::sharedApplication())
-        application->setNetworkActivityIndicatorVisible(g_activeCalls > 0);
-}
-
-void askApplicationToLogOut() {
-    auto application = UIApplication::sharedApplication();
-    auto handler =
-        application ? std::dynamic_pointer_cast<SessionDelegate>(application->delegate()) : nullptr;
-    if (handler)
-        handler->loginOut();
-}
 
 std::string textOf(const Value& value) {
     if (auto text = value.str())
@@ -119,7 +97,7 @@ void RQBase::start(RQType type) {
     // that a screen may start a request and let go of it.
     m_keepAlive = shared_from_this();
     m_running = true;
-    m_sessionEpoch = g_endedSessions;
+    m_sessionEpoch = Session::shared().endedSessions();
     exchange().setDelegate(weak_from_this());
     exchange().start();
 }
@@ -237,8 +215,7 @@ const PropertyTable<RQBase>& RQBase::propertyTable() const {
 void RQBase::requestDidStartLoading(OVHTTPRequest&) {
     if (!m_activityCounted) {
         m_activityCounted = true;
-        ++g_activeCalls;
-        showActivity();
+        Session::shared().callStarted();
     }
     if (auto receiver = delegate.lock())
         receiver->onRQStart(*this);
@@ -307,25 +284,18 @@ void RQBase::handleAnswer(const Value::Bytes& body) {
 }
 
 void RQBase::endWithExpiry() {
-    bool sessionStillOpen = m_sessionEpoch == g_endedSessions;
     m_running = false;
     finished = true;
     didStopWithoutCompletion();
     auto keep = std::move(m_keepAlive);
-    if (sessionStillOpen) {
-        ++g_endedSessions;
-        RequestOverlays::dismissAll();
-        RequestOverlays::showMessage(Envelope::ExpiredNotice);
-        askApplicationToLogOut();
-    }
+    Session::shared().expire(m_sessionEpoch);
 }
 
 void RQBase::endActivity() {
     if (!m_activityCounted)
         return;
     m_activityCounted = false;
-    --g_activeCalls;
-    showActivity();
+    Session::shared().callEnded();
 }
 
 void RQBase::failWith(const Error& error) {

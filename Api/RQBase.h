@@ -55,11 +55,8 @@ class RQBaseDelegate {
 //   a transport failure. It never runs after a session expiry or after cancel().
 // - A started request keeps itself alive until its completion has run (or it is
 //   cancelled), so a screen may start it and let go of it.
-// - The network activity indicator stays on while any call runs: calls are counted,
-//   so the first of two overlapping calls to end does not switch it off.
-// - Session expiry removes every overlay, shows the expiry text and asks the
-//   application's delegate to log out, once for all the calls that were running under
-//   the session that ended.
+// - A call counts among those under way from when it starts loading until it ends, and
+//   an expiry answer ends the session it started under (see Session).
 class RQBase : public OVHTTPRequestDelegate,
                public OVRunningRequest,
                public std::enable_shared_from_this<RQBase> {

@@ -3,6 +3,7 @@
 #include "Account/JPushHelper.h"
 #include "Account/LoginVC.h"
 #include "Account/PaymentURLRouter.h"
+#include "Api/Session.h"
 #include "Api/User.h"
 #include "App/UMAnalyticsHelper.h"
 #include "Platform/Services/PushClient.h"
@@ -20,6 +21,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const Value& lau
     navigation->setDelegate(std::static_pointer_cast<UINavigationControllerDelegate>(shared_from_this()));
     m_navi = navigation;
     m_window->setRootViewController(navigation);
+    Session::shared().setDelegate(weak_from_this());
 
     JPushHelper::sharedInstance()->configue(launchOptions);
     UMAnalyticsHelper::sharedInstance()->configue();

@@ -2,6 +2,7 @@
 
 #include "Account/LoginVC.h"
 #include "Api/RQBalance.h"
+#include "Api/Session.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Queries/HomePageVC.h"
 #include "Util/OVBaseViewController.h"
@@ -26,6 +27,7 @@ class AccountScreenTest : public ScreenServerTest {
             OVNavigationController::createWithRootViewController(OVBaseViewController::make<LoginVC>());
         appDelegate->homePage = [] { return OVBaseViewController::make<HomePageVC>(); };
         UIApplication::sharedApplication()->setDelegate(appDelegate);
+        Session::shared().setDelegate(appDelegate);
         appDelegate->shownWindow = driver.showRootViewController(appDelegate->navigation);
     }
 

@@ -4,6 +4,7 @@
 #include "Account/PaymentURLRouter.h"
 #include "Account/WXPayHelper.h"
 #include "Api/RQBalance.h"
+#include "Api/Session.h"
 #include "Api/User.h"
 #include "Platform/Services/AlipayClient.h"
 #include "Platform/Services/WechatClient.h"
@@ -50,6 +51,7 @@ class PaymentScreenTest : public ScreenServerTest {
         appDelegate = std::make_shared<RecordingAppDelegate>();
         appDelegate->openURLHandler = [](const std::string& url) { return PaymentURLRouter::openURL(url); };
         UIApplication::sharedApplication()->setDelegate(appDelegate);
+        Session::shared().setDelegate(appDelegate);
         auto demo = server->demoAccount();
         ASSERT_NO_FATAL_FAILURE(logInThroughRequest(demo.phoneNo, demo.password));
         root = OVBaseViewController::make<OVBaseViewController>();

@@ -5,6 +5,7 @@
 #include "Api/RQLogin.h"
 #include "Api/RequestOverlays.h"
 #include "Api/ResponseCache.h"
+#include "Api/Session.h"
 #include "Api/User.h"
 #include "Platform/UI/UIApplication.h"
 #include "Util/HUDView.h"
@@ -38,6 +39,7 @@ class ApiServerTest : public StandInServerTest {
         });
         appDelegate = std::make_shared<RecordingAppDelegate>();
         UIApplication::sharedApplication()->setDelegate(appDelegate);
+        Session::shared().setDelegate(appDelegate);
     }
 
     void TearDown() override {

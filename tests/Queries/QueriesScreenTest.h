@@ -2,6 +2,7 @@
 
 #include "Api/AppNavigation.h"
 #include "Api/RQBalance.h"
+#include "Api/Session.h"
 #include "Util/OVBaseViewController.h"
 #include "Util/OVNavigationController.h"
 #include "tests/Support/ScreenServerTest.h"
@@ -32,6 +33,7 @@ class QueriesScreenTest : public ScreenServerTest {
         appNavigation = std::make_shared<TestNavigation>();
         appNavigation->navigation = navigation;
         UIApplication::sharedApplication()->setDelegate(appNavigation);
+        Session::shared().setDelegate(appNavigation);
         driver.showRootViewController(navigation);
     }
 
