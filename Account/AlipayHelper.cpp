@@ -57,7 +57,7 @@ std::optional<Order> AlipayHelper::orderFor(const RQRecharge& request) {
     order.amount = amount;
     order.notifyURL = RQBase::apiURL("payment/updatePay4Zfb");
     order.service = "mobile.securitypay.pay";
-    order.paymentType = "1";
+    order.paymentType.emplace("1");
     order.inputCharset = "utf-8";
     order.itBPay = "30m";
     order.showUrl = settings.alipayShowURL();

@@ -39,8 +39,8 @@ std::string StandInRecorder::redactPairs(std::string_view text) const {
         size_t equals = pair.find('=');
         std::string_view name = pair.substr(0, equals);
         if (equals != std::string_view::npos && isPasswordName(StandInCrypto::percentDecode(name, true))) {
-            out.append(name);
-            out += "=" + passwordMark(StandInCrypto::percentDecode(pair.substr(equals + 1), true));
+            out.append(name).append("=").append(
+                passwordMark(StandInCrypto::percentDecode(pair.substr(equals + 1), true)));
         } else {
             out.append(pair);
         }

@@ -309,7 +309,7 @@ void CurlTransfer::headerLine(std::string_view raw) {
         return;
     }
     if ((line.front() == ' ' || line.front() == '\t') && !m_head.headerFields.empty()) {
-        m_head.headerFields.back().second += " " + std::string(trim(line));
+        m_head.headerFields.back().second.append(" ").append(trim(line));
         return;
     }
     auto colon = line.find(':');

@@ -32,8 +32,9 @@ void returnThroughURL(const std::string& scheme, const Value& result) {
     std::string url = scheme + "://safepay/?";
     bool first = true;
     for (const char* key : {"resultStatus", "memo", "result"}) {
-        url +=
-            (first ? "" : "&") + std::string(key) + "=" + formURLEncode(result.get(key).str().value_or(""));
+        if (!first)
+            url += '&';
+        url.append(key).append("=").append(formURLEncode(result.get(key).str().value_or("")));
         first = false;
     }
     UIApplication::sharedApplication()->deliverOpenURL(url, SourceApplication);

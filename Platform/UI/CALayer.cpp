@@ -95,7 +95,9 @@ void CALayer::removeFromSuperlayer() {
 void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
     if (!animation)
         return;
-    std::string storedKey = key.empty() ? "#" + std::to_string(++m_anonymousAnimations) : key;
+    std::string storedKey = key;
+    if (storedKey.empty())
+        storedKey.append("#").append(std::to_string(++m_anonymousAnimations));
     for (auto it = m_animations.begin(); it != m_animations.end(); ++it) {
         if (it->first == storedKey) {
             auto replaced = it->second;

@@ -30,32 +30,37 @@ std::shared_ptr<UIBarButtonItem> UIBarButtonItem::createWithCustomView(std::shar
     return item;
 }
 
+namespace {
+
+// The title a system item shows; empty for those drawn as an image.
+std::string_view systemItemTitle(UIBarButtonSystemItem item) {
+    switch (item) {
+    case UIBarButtonSystemItemDone:
+        return "Done";
+    case UIBarButtonSystemItemCancel:
+        return "Cancel";
+    case UIBarButtonSystemItemEdit:
+        return "Edit";
+    case UIBarButtonSystemItemSave:
+        return "Save";
+    case UIBarButtonSystemItemAdd:
+        return "+";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 std::shared_ptr<UIBarButtonItem>
 UIBarButtonItem::createWithBarButtonSystemItem(UIBarButtonSystemItem systemItem, std::weak_ptr<void> target,
                                                Action action) {
     auto item = std::make_shared<UIBarButtonItem>();
     item->m_isSystemItem = true;
     item->m_systemItem = systemItem;
-    switch (systemItem) {
-    case UIBarButtonSystemItemDone:
-        item->m_title = "Done";
+    item->m_title = systemItemTitle(systemItem);
+    if (systemItem == UIBarButtonSystemItemDone)
         item->m_style = UIBarButtonItemStyleDone;
-        break;
-    case UIBarButtonSystemItemCancel:
-        item->m_title = "Cancel";
-        break;
-    case UIBarButtonSystemItemEdit:
-        item->m_title = "Edit";
-        break;
-    case UIBarButtonSystemItemSave:
-        item->m_title = "Save";
-        break;
-    case UIBarButtonSystemItemAdd:
-        item->m_title = "+";
-        break;
-    default:
-        break;
-    }
     item->setTarget(std::move(target), std::move(action));
     return item;
 }
