@@ -1,6 +1,7 @@
 #include "Platform/Core/WorkerQueue.h"
 
 #include <algorithm>
+#include <chrono>
 
 WorkerQueue& WorkerQueue::global() {
     // Make sure the main loop outlives the pool: its destructor must release workers
@@ -44,7 +45,24 @@ void WorkerQueue::workerLoop() {
                 return; // stopping, and nothing left to do
             work = std::move(m_work.front());
             m_work.pop_front();
+            ++m_running;
         }
         work();
+        // The work's captures go before the queue can count as idle.
+        work = nullptr;
+        std::lock_guard lock(m_mutex);
+        if (--m_running == 0 && m_work.empty())
+            m_idle.notify_all();
     }
+}
+
+bool WorkerQueue::isIdle() {
+    std::lock_guard lock(m_mutex);
+    return m_running == 0 && m_work.empty();
+}
+
+bool WorkerQueue::waitUntilIdle(double timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, std::chrono::duration<double>(timeout),
+                           [this] { return m_running == 0 && m_work.empty(); });
 }

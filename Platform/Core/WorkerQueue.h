@@ -22,6 +22,12 @@ class WorkerQueue {
 
     void async(std::function<void()> work);
 
+    // Whether nothing is queued and nothing runs. waitUntilIdle waits for that up to
+    // `timeout` seconds and answers whether it came; it must not be called from the
+    // queue's own threads.
+    bool isIdle();
+    bool waitUntilIdle(double timeout);
+
     // Runs `work` in the background, then `then` with its result on the main thread.
     template <typename Work, typename Then> void asyncThen(Work work, Then then);
 
@@ -30,6 +36,8 @@ class WorkerQueue {
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_idle;
+    unsigned m_running = 0;
     std::deque<std::function<void()>> m_work;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;

@@ -2,8 +2,10 @@
 #include "Account/ModifyPasswordVC.h"
 #include "Api/RQLogin.h"
 #include "Api/User.h"
+#include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextField.h"
+#include "tests/Support/QuietWait.h"
 #include "tests/Support/ScreenServerTest.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,8 @@ TEST_F(ModifyPasswordTest, RefusesBadInputWithTheExactTextsAndSendsNothing) {
         driver.advance(1.5);
     }
     EXPECT_EQ(ModifyPasswordVC::formError("abc", "123456"), std::nullopt);
-    RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntilQuiet());
+    EXPECT_EQ(NetworkActivity::runningTransfers(), 0);
     EXPECT_TRUE(server->received("user/updatePassword").empty());
 }
 

@@ -2,6 +2,7 @@
 #include "Account/VerificationCodeButton.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/UI/UIViewController.h"
+#include "tests/Support/QuietWait.h"
 #include "tests/Support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(VerificationCodeButtonTest, CountsDownOneHundredAndTwentySecondsIgnoringT
     EXPECT_TRUE(driver.tap(button));
     EXPECT_EQ(presses, 1);
     driver.advance(5);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(title(), "获取验证码");
     EXPECT_EQ(VerificationCodeButton::countdownTitle(5), "05秒");
     EXPECT_EQ(VerificationCodeButton::countdownTitle(100), "100秒");
@@ -55,7 +56,7 @@ TEST_F(VerificationCodeButtonTest, TheConditionDecidesWhetherACountdownStarts) {
     button->Conditon = [&] { return allowed; };
     button->startDJS();
     driver.advance(1);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(title(), "获取验证码");
     EXPECT_FALSE(button->isCounting());
     allowed = true;
@@ -71,9 +72,9 @@ TEST_F(VerificationCodeButtonTest, CancelResetsAtOnceAndNoEarlierTickShowsAfterI
     button->cancel();
     EXPECT_EQ(title(), "获取验证码");
     EXPECT_TRUE(button->isUserInteractionEnabled());
-    RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntilQuiet());
     driver.advance(3);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(title(), "获取验证码");
 
     // A new press starts again from 120.

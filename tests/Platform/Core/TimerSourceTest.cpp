@@ -1,6 +1,7 @@
 #include "Platform/Core/TimerSource.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/WorkerQueue.h"
+#include "tests/Support/QuietWait.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(TimerSourceTest, FiresAtOnceThenEveryIntervalOnTheManualClockOneCallAtATi
     EXPECT_TRUE(seen->empty());
     ASSERT_TRUE(waitForTicks(seen, 1)) << "the first firing comes at once";
     RunLoop::main().advance(0.5);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(seen->size(), 1u);
 
     // To 30.75: the firings due at 1 to 30, handled one after another (and not yet the
@@ -72,7 +73,7 @@ TEST_F(TimerSourceTest, NoHandlerStartsAfterCancelFromTheMainThreadOrTheHandler)
         source.cancel();
         EXPECT_TRUE(source.isCancelled());
         RunLoop::main().advance(5);
-        RunLoop::main().runUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(runUntilQuiet());
         EXPECT_EQ(*calls, 0);
         source.resume(); // a cancelled source stays cancelled
     }
@@ -91,16 +92,16 @@ TEST_F(TimerSourceTest, NoHandlerStartsAfterCancelFromTheMainThreadOrTheHandler)
     });
     source->resume();
     RunLoop::main().advance(1.5);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(seen->empty()) << "the first firing waits for the start";
     RunLoop::main().advance(10);
     ASSERT_TRUE(waitForTicks(seen, 3));
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(*seen, (std::vector<int>{1, 2, 3}));
 
     // Destroying the source stops it too.
     source.reset();
     RunLoop::main().advance(5);
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(seen->size(), 3u);
 }

@@ -15,6 +15,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/Support/QuietWait.h"
 #include "tests/Support/TestImages.h"
 #include "tests/Support/UITestDriver.h"
 #include "tests/Support/VirtualDisplay.h"
@@ -266,8 +267,10 @@ TEST_F(DesktopWindowTest, AnAnimatedImageDrawsItsFramesUntilItStops) {
     picture->stopAnimating();
     EXPECT_TRUE(quiet());
     uint64_t drawn = window->framesDrawn();
-    auto timer = Timer::once(0.2, [] {});
-    RunLoop::main().runUntil([&] { return !timer->isValid(); }, 1);
+    // Well past the frames a running animation would ask for, on a clock the test moves.
+    RunLoop::main().useManualClock();
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(window->framesDrawn(), drawn) << "a stopped animation still draws";
 }
 
