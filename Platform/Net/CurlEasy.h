@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+
 // CurlEasy owns one curl easy handle. While it runs on the shared multi driver it also
 // holds the transfer's registration, so destroying it (or stop()) takes the handle off
 // the multi handle first and only then frees it: a running handle can never outlive
@@ -32,6 +34,10 @@ class CurlEasy {
     // Stops a running transfer without running its handler.
     void stop() { m_registration.reset(); }
     bool isRunning() const { return m_registration.isActive(); }
+    // While it runs on the driver: runs the transfer once more at `at` (see
+    // CurlMultiDriver::Registration::checkAt). Performed synchronously, curl itself
+    // looks again at least once a second.
+    void checkAt(std::chrono::steady_clock::time_point at) { m_registration.checkAt(at); }
 
   private:
     CURL* m_handle = nullptr;

@@ -48,7 +48,7 @@ void CurlMultiDriver::tearDown() {
     // transfer that owns the handle.
     auto stale = std::move(m_transfers);
     m_transfers.clear();
-    for (auto& [easy, completion] : stale) {
+    for (auto& [easy, transfer] : stale) {
         curl_multi_remove_handle(m_multi, easy);
         NetworkActivity::transferEnded();
     }
@@ -72,7 +72,7 @@ void CurlMultiDriver::tearDown() {
 
 CurlMultiDriver::Registration CurlMultiDriver::add(CURL* easy, Completion completion) {
     ensureLive();
-    m_transfers[easy] = std::move(completion);
+    m_transfers[easy].completion = std::move(completion);
     m_adding = true;
     CURLMcode added = curl_multi_add_handle(m_multi, easy);
     m_adding = false;
@@ -122,22 +122,38 @@ bool CurlMultiDriver::Registration::isActive() const {
     return m_easy && shared().m_transfers.count(m_easy) > 0;
 }
 
+void CurlMultiDriver::Registration::checkAt(std::chrono::steady_clock::time_point at) {
+    if (!m_easy)
+        return;
+    auto& driver = shared();
+    auto it = driver.m_transfers.find(m_easy);
+    if (it == driver.m_transfers.end())
+        return;
+    it->second.checkAt = at;
+    driver.wakeBy(at);
+}
+
 void CurlMultiDriver::remove(CURL* easy) {
     auto it = m_transfers.find(easy);
     if (it == m_transfers.end())
         return;
-    auto completion = std::move(it->second);
+    auto completion = std::move(it->second.completion);
     m_transfers.erase(it);
     curl_multi_remove_handle(m_multi, easy);
     NetworkActivity::transferEnded();
 }
 
-int CurlMultiDriver::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+int CurlMultiDriver::onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void*) {
     auto& driver = *static_cast<CurlMultiDriver*>(self);
+    auto transfer = driver.m_transfers.find(easy);
     if (what == CURL_POLL_REMOVE) {
         driver.m_sockets.erase(socket);
+        if (transfer != driver.m_transfers.end() && transfer->second.socket == socket)
+            transfer->second.socket = CURL_SOCKET_BAD;
         return 0;
     }
+    if (transfer != driver.m_transfers.end())
+        transfer->second.socket = socket;
     unsigned events = FdSource::None;
     if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
         events |= FdSource::Read;
@@ -178,9 +194,13 @@ int CurlMultiDriver::onTimer(CURLM*, long timeoutMs, void* self) {
         return 0;
     auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     driver.m_due = due;
-    if (!driver.m_timerAt || *driver.m_timerAt > due)
-        driver.setTimer(due);
+    driver.wakeBy(due);
     return 0;
+}
+
+void CurlMultiDriver::wakeBy(std::chrono::steady_clock::time_point at) {
+    if (!m_timerAt || *m_timerAt > at)
+        setTimer(at);
 }
 
 void CurlMultiDriver::setTimer(std::chrono::steady_clock::time_point at) {
@@ -220,14 +240,37 @@ void CurlMultiDriver::timerReady() {
     [[maybe_unused]] auto got = read(m_timerFd, &expirations, sizeof expirations);
     // The timer is one-shot: once it has fired it is no longer set.
     m_timerAt.reset();
-    if (!m_due)
+    if (!m_multi)
         return;
-    if (std::chrono::steady_clock::now() < *m_due) {
-        setTimer(*m_due);
-        return;
+    const auto now = std::chrono::steady_clock::now();
+    runDueChecks(now);
+    if (m_due && now >= *m_due) {
+        m_due.reset();
+        step(CURL_SOCKET_TIMEOUT, 0);
     }
-    m_due.reset();
-    act(CURL_SOCKET_TIMEOUT, 0);
+    // The timer goes on for what is not due yet (curl may have set its time-out anew).
+    if (m_due)
+        wakeBy(*m_due);
+    for (const auto& [easy, transfer] : m_transfers)
+        if (transfer.checkAt)
+            wakeBy(*transfer.checkAt);
+    collectFinished();
+}
+
+void CurlMultiDriver::runDueChecks(std::chrono::steady_clock::time_point now) {
+    std::vector<curl_socket_t> due;
+    for (auto& [easy, transfer] : m_transfers) {
+        if (!transfer.checkAt || *transfer.checkAt > now)
+            continue;
+        transfer.checkAt.reset();
+        // Without a connection there is nothing to look at: curl's own time-out for
+        // connecting covers that.
+        if (transfer.socket != CURL_SOCKET_BAD)
+            due.push_back(transfer.socket);
+    }
+    // curl looks at a transfer's connection itself when told of no event on it.
+    for (auto socket : due)
+        step(socket, 0);
 }
 
 void CurlMultiDriver::nowReady() {
@@ -249,7 +292,7 @@ void CurlMultiDriver::collectFinished() {
         auto it = m_transfers.find(easy);
         if (it == m_transfers.end())
             continue;
-        finished.emplace_back(std::move(it->second), result);
+        finished.emplace_back(std::move(it->second.completion), result);
         m_transfers.erase(it);
         curl_multi_remove_handle(m_multi, easy);
         NetworkActivity::transferEnded();

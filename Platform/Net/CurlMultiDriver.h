@@ -40,6 +40,11 @@ class CurlMultiDriver {
         ~Registration() { reset(); }
         void reset();
         bool isActive() const;
+        // Runs the transfer once more at `at` or soon after, also when nothing moves
+        // on its connection, so that its progress callback can look at the time; a
+        // later call replaces an earlier one. For a time-out of the transfer's own,
+        // which curl keeps no timer for. Nothing once the transfer has ended.
+        void checkAt(std::chrono::steady_clock::time_point at);
 
       private:
         friend class CurlMultiDriver;
@@ -65,7 +70,11 @@ class CurlMultiDriver {
     void nowReady();
     void actOnNewTransfer();
     void wakeNow();
+    // Sets the timer for `at` unless it is set to fire by then already.
+    void wakeBy(std::chrono::steady_clock::time_point at);
     void setTimer(std::chrono::steady_clock::time_point at);
+    // Runs the transfers whose check has fallen due.
+    void runDueChecks(std::chrono::steady_clock::time_point now);
     // Lets curl act on the socket (or on its time-out); answers how many transfers run.
     int step(curl_socket_t socket, int flags);
     // step(), then runs the finished handlers.
@@ -82,6 +91,7 @@ class CurlMultiDriver {
     // has none: curl moves or drops its time-out at nearly every step, and the timer is
     // only set again where it would fire late, as each setting is a system call. A
     // firing before the time-out sets the timer for it; a firing after none is ignored.
+    // The same timer serves the transfers' checks (Registration::checkAt).
     std::optional<std::chrono::steady_clock::time_point> m_due;
     std::optional<std::chrono::steady_clock::time_point> m_timerAt;
     std::unique_ptr<FdSource> m_timerSource;
@@ -97,7 +107,13 @@ class CurlMultiDriver {
     std::map<curl_socket_t, std::unique_ptr<FdSource>> m_sockets;
     void remove(CURL* easy);
 
-    std::map<CURL*, Completion> m_transfers;
+    struct Transfer {
+        Completion completion;
+        // The connection curl last asked to watch for it.
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        std::optional<std::chrono::steady_clock::time_point> checkAt;
+    };
+    std::map<CURL*, Transfer> m_transfers;
     // The run loop's generation the sources were made in.
     uint64_t m_generation = 0;
 };

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdio>
 #include <strings.h>
 #include <utility>
 
@@ -169,15 +169,14 @@ void CurlTransfer::configure(const URLRequest& request) {
     // The loopback never goes through a proxy taken from the environment.
     curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     // The time-out is an idle time: connecting may take that long, and afterwards a
-    // transfer fails only once nothing has come or gone for that long (curl's check
-    // runs once a second, so it is at least a second). A long upload or download that
-    // keeps moving goes on.
+    // transfer fails once no byte has come or gone for that long (the progress
+    // callback looks). A long upload or download that keeps moving goes on.
     if (request.timeoutInterval > 0) {
         curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0)));
-        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME,
-                         static_cast<long>(std::max(1.0, std::ceil(request.timeoutInterval))));
+        m_idleLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(request.timeoutInterval));
+        m_lastMoved = std::chrono::steady_clock::now();
     }
     m_maxBodyBytes = Settings::shared().maxResponseBodyBytes();
 
@@ -200,6 +199,11 @@ void CurlTransfer::configure(const URLRequest& request) {
             m_setupError = Error(Error::URLDomain, Error::BadURL, "unusable header field " + name);
             return;
         }
+        // curl announces the body's length itself, and announces none when a redirect
+        // turns the request into a GET without its body: a length given here would go
+        // along with that GET, and its server would wait for a body that never comes.
+        if (strcasecmp(name.c_str(), "Content-Length") == 0)
+            continue;
         // curl drops a header written "Name:" and sends an empty one written "Name;".
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         m_headers = curl_slist_append(m_headers, line.c_str());
@@ -223,11 +227,12 @@ void CurlTransfer::configure(const URLRequest& request) {
         }
         if (request.httpMethod != "POST")
             curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
-        if (m_sink.upload && !m_body.empty()) {
-            curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onProgress);
-            curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
-            curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
-        }
+        m_reportsUpload = m_sink.upload && !m_body.empty();
+    }
+    if (m_reportsUpload || m_idleLimit) {
+        curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onProgress);
+        curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
     }
 
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
@@ -237,6 +242,12 @@ void CurlTransfer::configure(const URLRequest& request) {
 }
 
 Error CurlTransfer::errorFor(CURLcode code) const {
+    if (m_idledOut) {
+        auto seconds = std::chrono::duration<double>(*m_idleLimit).count();
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "nothing came or went for %g seconds", seconds);
+        return urlErrorFromCurl(CURLE_OPERATION_TIMEDOUT, detail, m_url);
+    }
     if (m_conflictingLengths) {
         Error error(Error::URLDomain, Error::BadServerResponse, "the reply announces two different lengths");
         error.userInfo.set("NSErrorFailingURLStringKey", Value(m_url));
@@ -253,6 +264,7 @@ Error CurlTransfer::errorFor(CURLcode code) const {
 
 size_t CurlTransfer::onHeader(char* buffer, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<CurlTransfer*>(self);
+    transfer.m_headBytes += static_cast<int64_t>(size * count);
     transfer.headerLine(std::string_view(buffer, size * count));
     // A short count makes curl stop the transfer.
     return transfer.m_conflictingLengths ? 0 : size * count;
@@ -272,15 +284,34 @@ size_t CurlTransfer::onBody(char* buffer, size_t size, size_t count, void* self)
     return size * count;
 }
 
-int CurlTransfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal,
+int CurlTransfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal,
                              curl_off_t uploaded) {
     auto& transfer = *static_cast<CurlTransfer*>(self);
-    if (uploaded > transfer.m_uploaded) {
+    if (transfer.m_reportsUpload && uploaded > transfer.m_uploaded) {
         transfer.m_uploaded = uploaded;
         int64_t total = uploadTotal > 0 ? uploadTotal : static_cast<int64_t>(transfer.m_body.size());
         transfer.m_sink.upload(uploaded, total);
     }
-    return 0;
+    // Non-zero makes curl stop the transfer.
+    return transfer.stillMoving(downloaded + uploaded) ? 0 : 1;
+}
+
+bool CurlTransfer::stillMoving(int64_t moved) {
+    if (!m_idleLimit)
+        return true;
+    // curl calls back each time it runs the transfer, which is at least whenever bytes
+    // come or go; between those the driver runs it once more when the time-out falls due.
+    auto now = std::chrono::steady_clock::now();
+    moved += m_headBytes;
+    if (moved != m_moved) {
+        m_moved = moved;
+        m_lastMoved = now;
+    } else if (now - m_lastMoved >= *m_idleLimit) {
+        m_idledOut = true;
+        return false;
+    }
+    m_easy.checkAt(m_lastMoved + *m_idleLimit);
+    return true;
 }
 
 void CurlTransfer::headerLine(std::string_view raw) {

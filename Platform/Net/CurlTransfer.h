@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,7 +50,11 @@ class CurlTransfer {
   private:
     static size_t onHeader(char* buffer, size_t size, size_t count, void* self);
     static size_t onBody(char* buffer, size_t size, size_t count, void* self);
-    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded);
+    static int onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal,
+                          curl_off_t uploaded);
+    // Whether bytes moved within the time-out; `moved` counts the body bytes received
+    // and sent so far.
+    bool stillMoving(int64_t moved);
     void headerLine(std::string_view line);
     void headEnded();
     void configure(const URLRequest& request);
@@ -65,6 +70,16 @@ class CurlTransfer {
     bool m_inHead = false;
     URLResponse m_head;
     int64_t m_uploaded = 0;
+    bool m_reportsUpload = false;
+    // The time-out: how long the transfer may go without a byte received or sent.
+    // curl's own low-speed check cannot stand in for it: it measures an average over
+    // several seconds, in which the request's body still counts long after it went.
+    std::optional<std::chrono::steady_clock::duration> m_idleLimit;
+    std::chrono::steady_clock::time_point m_lastMoved;
+    // Body bytes received and sent, and head bytes received, as of the last look.
+    int64_t m_moved = 0;
+    int64_t m_headBytes = 0;
+    bool m_idledOut = false;
     // The body of the current reply so far, and the most a reply may bring.
     int64_t m_bodyBytes = 0;
     int64_t m_maxBodyBytes = 0;

@@ -1,3 +1,4 @@
+#include "Api/Envelope.h"
 #include "Api/RQMaintenanceCreateOrder.h"
 #include "Api/RQMaintenanceHistory.h"
 #include "Api/RQMessage.h"
@@ -10,7 +11,10 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIWindow.h"
 #include "Util/HUDView.h"
+#include "Util/OVHTTPRequest.h"
 #include "tests/Api/ApiServerTest.h"
+#include "tests/Support/FaultyHttpServer.h"
+#include "tests/Support/QuietWait.h"
 #include "tests/Support/ReceivedWait.h"
 
 #include <filesystem>
@@ -160,6 +164,66 @@ TEST_F(RQBaseTest, TransportFailureShowsTheNetworkTextUnlessSilent) {
     quiet->silent = true;
     EXPECT_TRUE(start(quiet).completed);
     EXPECT_TRUE(messages.empty());
+}
+
+// The request time-out is how long nothing may come: a silent server fails the call
+// soon after it, one that keeps sending a byte within it does not. The aim is a failure
+// within half a second of the time-out; the bound allows for a loaded machine, and a
+// time-out that waits on curl's averaged speed comes about three seconds late.
+TEST_F(RQBaseTest, ASilentServerFailsOnTimeAndADrippingOneDoesNot) {
+    FaultyHttpServer faulty;
+    faulty.setReply("[1,2]");
+    faulty.setDripInterval(std::chrono::milliseconds(500));
+    struct Case {
+        const char* path;
+        double timeout;
+        bool fails;
+    } cases[] = {
+        {"/idle", 1.0, true},
+        {"/idle", 3.0, true},
+        // A byte each half second for two and a half seconds.
+        {"/drip", 1.0, false},
+    };
+    const double defaultTimeout = OVHTTPRequest::requestTimeout();
+    struct RestoreTimeout {
+        double seconds;
+        ~RestoreTimeout() { OVHTTPRequest::setRequestTimeout(seconds); }
+    } restore{defaultTimeout};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.timeout));
+        messages.clear();
+        OVHTTPRequest::setRequestTimeout(c.timeout);
+        Settings::shared().set("serverBaseURL", Value(faulty.url(c.path)));
+        auto probe = std::make_shared<ProbeRequest>();
+        int completions = 0;
+        std::optional<Error> error;
+        double started = RunLoop::main().now();
+        probe->startPostWithBlock(
+            [&](const std::shared_ptr<RQBase>&, const std::optional<Error>& failure, const std::shared_ptr<void>&) {
+                ++completions;
+                error = failure;
+            });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return completions > 0; }, c.timeout + 10));
+        double took = RunLoop::main().now() - started;
+        if (c.fails) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->domain, Error::URLDomain);
+            EXPECT_EQ(error->code, Error::TimedOut);
+            EXPECT_EQ(messages, (std::vector<std::string>{Envelope::NetworkFailureNotice}));
+            EXPECT_GE(took, c.timeout);
+            EXPECT_LT(took, c.timeout + 1.5);
+        } else {
+            EXPECT_FALSE(error);
+            EXPECT_EQ(probe->parsed, Value::parse("[1,2]").value());
+            EXPECT_TRUE(messages.empty());
+            EXPECT_GT(took, 2.0);
+        }
+        // Whatever was still on its way has arrived: nothing came a second time.
+        ASSERT_TRUE(runUntilQuiet());
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(probe->parses, c.fails ? 0 : 1);
+        EXPECT_EQ(messages.size(), c.fails ? 1u : 0u);
+    }
 }
 
 TEST_F(RQBaseTest, NetworkCheckShowsTheNetworkTextOnlyWhenNothingIsReachable) {

@@ -78,9 +78,9 @@ void FaultyHttpServer::start() {
     route("/error500", &FaultyHttpServer::handleError500);
     route("/redirect", &FaultyHttpServer::handleRedirect);
     route("/redirect-to", &FaultyHttpServer::handleRedirectTo);
-    route("/idle", &FaultyHttpServer::handleIdle);
+    route("/idle(/.*)?", &FaultyHttpServer::handleIdle);
     route("/close-mid-body", &FaultyHttpServer::handleCloseMidBody);
-    route("/drip", &FaultyHttpServer::handleDrip);
+    route("/drip(/.*)?", &FaultyHttpServer::handleDrip);
     route("/endless", &FaultyHttpServer::handleEndless);
     route("/set-cookie", &FaultyHttpServer::handleSetCookie);
     route("/held", &FaultyHttpServer::handleHeld);
@@ -271,7 +271,8 @@ void FaultyHttpServer::handleRedirect(const httplib::Request&, httplib::Response
 }
 
 void FaultyHttpServer::handleRedirectTo(const httplib::Request& request, httplib::Response& response) {
-    response.set_redirect(request.get_param_value("to"));
+    int status = request.has_param("status") ? std::stoi(request.get_param_value("status")) : 302;
+    response.set_redirect(request.get_param_value("to"), status);
     response.set_content("moved", "text/plain");
 }
 

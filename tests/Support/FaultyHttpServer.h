@@ -40,13 +40,14 @@ struct RecordedRequest {
 // comes in through a RecordingRelay, which keeps the raw bytes. Each request received,
 // and each one that starts to wait at /held, wakes the main run loop, so a test that
 // runs the loop until the server has seen something needs no polling timer. Each path
-// answers one way (GET and POST alike):
+// answers one way (GET and POST alike); /idle and /drip also answer for every path under
+// them, so that a server base address can point at them:
 //
 //   /ok              200, the reply body (setReply) with its Content-Length
 //   /no-length       200, the reply body chunked, so no length is announced
 //   /error500        500 with an HTML page (errorPage())
 //   /redirect        302 to /ok
-//   /redirect-to     302 to the address in the query's "to"
+//   /redirect-to     302 (or the query's "status") to the address in the query's "to"
 //   /idle            answers nothing, not even a status line, until the server stops
 //   /close-mid-body  announces 1000 bytes, sends 10, then closes the connection
 //   /drip            the reply body one byte at a time, dripInterval apart

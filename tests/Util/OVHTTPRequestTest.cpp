@@ -366,6 +366,51 @@ TEST_F(OVHTTPRequestTest, GetAfterPostCarriesNoBodyHeaders) {
     EXPECT_EQ(received.header("X-Kept"), "yes");
 }
 
+// A redirected post reaches the last server as the request curl follows with: 301, 302
+// and 303 as a GET without the body or its length, 307 and 308 as the same post. A
+// length of the post's that went along with the GET would hold that server waiting
+// for a body that never comes.
+TEST_F(OVHTTPRequestTest, ARedirectedPostArrivesAsTheMethodTheRedirectAsksFor) {
+    server.setReply("{}");
+    const std::string body = "a=1&b=x%20y";
+    const struct {
+        int status;
+        bool staysPost;
+    } cases[] = {{301, false}, {302, false}, {303, false}, {307, true}, {308, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        listener = std::make_shared<Listener>();
+        auto request = exchange("/redirect-to?to=/ok&status=" + std::to_string(c.status));
+        Value params = Value::object();
+        params.set("a", Value(1));
+        params.set("b", Value("x y"));
+        request->addParam(params, "params");
+        request->setPostMethod(true);
+        size_t before = server.requestCount();
+        request->start();
+        // Both exchanges take milliseconds; a server left waiting for a body takes seconds.
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return listener->finishes > 0; }, 3));
+        EXPECT_FALSE(listener->error);
+        EXPECT_EQ(listener->received, "{}");
+        auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        const auto& redirected = requests[before];
+        EXPECT_EQ(redirected.method, "POST");
+        EXPECT_EQ(redirected.body, body);
+        const auto& last = requests[before + 1];
+        EXPECT_EQ(last.target, "/ok");
+        if (c.staysPost) {
+            EXPECT_EQ(last.method, "POST");
+            EXPECT_EQ(last.body, body);
+            EXPECT_EQ(last.header("Content-Length"), std::to_string(body.size()));
+        } else {
+            EXPECT_EQ(last.method, "GET");
+            EXPECT_EQ(last.body, "");
+            EXPECT_FALSE(last.header("Content-Length"));
+        }
+    }
+}
+
 TEST(OVHTTPRequestFieldsTest, FieldHelpersFollowTheirTexts) {
     auto request = OVHTTPRequest::create();
     request->setURL("http://127.0.0.1/path");
