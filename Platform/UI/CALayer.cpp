@@ -14,11 +14,10 @@ CGRect CALayer::frame() const {
 }
 
 void CALayer::setFrame(CGRect frame) {
-    UIDisplayChanges::note();
     if (m_view)
         m_view->setFrame(frame);
     else
-        m_frame = frame;
+        setDrawn(m_frame, frame);
 }
 
 CGRect CALayer::bounds() const {
@@ -32,11 +31,10 @@ std::optional<UIColor> CALayer::backgroundColor() const {
 }
 
 void CALayer::setBackgroundColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
     if (m_view)
         m_view->setBackgroundColor(std::move(color));
     else
-        m_backgroundColor = std::move(color);
+        setDrawn(m_backgroundColor, std::move(color));
 }
 
 float CALayer::opacity() const {
@@ -44,11 +42,10 @@ float CALayer::opacity() const {
 }
 
 void CALayer::setOpacity(float opacity) {
-    UIDisplayChanges::note();
     if (m_view)
         m_view->setAlpha(opacity);
     else
-        m_opacity = opacity;
+        setDrawn(m_opacity, opacity);
 }
 
 bool CALayer::isHidden() const {
@@ -56,11 +53,10 @@ bool CALayer::isHidden() const {
 }
 
 void CALayer::setHidden(bool hidden) {
-    UIDisplayChanges::note();
     if (m_view)
         m_view->setHidden(hidden);
     else
-        m_hidden = hidden;
+        setDrawn(m_hidden, hidden);
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
@@ -82,10 +78,10 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerArgument, size
 }
 
 void CALayer::removeFromSuperlayer() {
-    UIDisplayChanges::note();
     auto parent = m_superlayer.lock();
     if (!parent)
         return;
+    UIDisplayChanges::note();
     auto self = shared_from_this();
     auto& siblings = parent->m_sublayers;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());

@@ -42,64 +42,31 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
     void setHidden(bool hidden);
 
     CGFloat cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(CGFloat radius) {
-        UIDisplayChanges::note();
-        m_cornerRadius = radius;
-    }
+    void setCornerRadius(CGFloat radius) { setDrawn(m_cornerRadius, radius); }
     CGFloat borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(CGFloat width) {
-        UIDisplayChanges::note();
-        m_borderWidth = width;
-    }
+    void setBorderWidth(CGFloat width) { setDrawn(m_borderWidth, width); }
     UIColor borderColor() const { return m_borderColor; }
-    void setBorderColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_borderColor = color;
-    }
+    void setBorderColor(const UIColor& color) { setDrawn(m_borderColor, color); }
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool masks) {
-        UIDisplayChanges::note();
-        m_masksToBounds = masks;
-    }
+    void setMasksToBounds(bool masks) { setDrawn(m_masksToBounds, masks); }
 
     UIColor shadowColor() const { return m_shadowColor; }
-    void setShadowColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_shadowColor = color;
-    }
+    void setShadowColor(const UIColor& color) { setDrawn(m_shadowColor, color); }
     float shadowOpacity() const { return m_shadowOpacity; }
-    void setShadowOpacity(float opacity) {
-        UIDisplayChanges::note();
-        m_shadowOpacity = opacity;
-    }
+    void setShadowOpacity(float opacity) { setDrawn(m_shadowOpacity, opacity); }
     CGFloat shadowRadius() const { return m_shadowRadius; }
-    void setShadowRadius(CGFloat radius) {
-        UIDisplayChanges::note();
-        m_shadowRadius = radius;
-    }
+    void setShadowRadius(CGFloat radius) { setDrawn(m_shadowRadius, radius); }
     CGSize shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(CGSize offset) {
-        UIDisplayChanges::note();
-        m_shadowOffset = offset;
-    }
+    void setShadowOffset(CGSize offset) { setDrawn(m_shadowOffset, offset); }
     const std::optional<CGRect>& shadowPath() const { return m_shadowPath; }
-    void setShadowPath(std::optional<CGRect> path) {
-        UIDisplayChanges::note();
-        m_shadowPath = std::move(path);
-    }
+    void setShadowPath(std::optional<CGRect> path) { setDrawn(m_shadowPath, std::move(path)); }
 
     CGFloat contentsScale() const { return m_contentsScale; }
     void setContentsScale(CGFloat scale) { m_contentsScale = scale; }
     const std::shared_ptr<UIImage>& contents() const { return m_contents; }
-    void setContents(std::shared_ptr<UIImage> image) {
-        UIDisplayChanges::note();
-        m_contents = std::move(image);
-    }
+    void setContents(std::shared_ptr<UIImage> image) { setDrawn(m_contents, std::move(image)); }
     const CATransform3D& transform() const { return m_transform; }
-    void setTransform(const CATransform3D& transform) {
-        UIDisplayChanges::note();
-        m_transform = transform;
-    }
+    void setTransform(const CATransform3D& transform) { setDrawn(m_transform, transform); }
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
 

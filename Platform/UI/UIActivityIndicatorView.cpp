@@ -26,9 +26,9 @@ void UIActivityIndicatorView::initWithFrame(CGRect frame) {
 }
 
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style) {
-    UIDisplayChanges::note();
-    m_style = style;
-    m_color = style == UIActivityIndicatorViewStyleGray ? UIColor::grayColor() : UIColor::whiteColor();
+    setDrawn(m_style, style);
+    setDrawn(m_color,
+             style == UIActivityIndicatorViewStyleGray ? UIColor::grayColor() : UIColor::whiteColor());
     CGPoint c = center();
     CGSize size = sizeThatFits(CGSizeZero);
     setBounds(CGRectMake(0, 0, size.width, size.height));
@@ -42,14 +42,12 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
 }
 
 void UIActivityIndicatorView::startAnimating() {
-    UIDisplayChanges::note();
-    m_animating = true;
+    setDrawn(m_animating, true);
     setHidden(false);
 }
 
 void UIActivityIndicatorView::stopAnimating() {
-    UIDisplayChanges::note();
-    m_animating = false;
+    setDrawn(m_animating, false);
     if (m_hidesWhenStopped)
         setHidden(true);
 }

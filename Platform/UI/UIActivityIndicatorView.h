@@ -20,10 +20,7 @@ class UIActivityIndicatorView : public UIView {
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return m_style; }
     void setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style);
     const UIColor& color() const { return m_color; }
-    void setColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_color = color;
-    }
+    void setColor(const UIColor& color) { setDrawn(m_color, color); }
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);
     void startAnimating();

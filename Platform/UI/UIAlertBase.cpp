@@ -6,8 +6,7 @@
 #include "Platform/UI/UIScreen.h"
 
 void UIAlertBase::setTitle(std::string title) {
-    UIDisplayChanges::note();
-    m_title = std::move(title);
+    setDrawn(m_title, std::move(title));
     rebuild();
 }
 

@@ -28,10 +28,7 @@ class UIAlertBase : public UIView {
     // The index of the first button with this title, or NoButton.
     int indexOfButtonWithTitle(const std::string& title) const;
     int cancelButtonIndex() const { return m_cancelButtonIndex; }
-    void setCancelButtonIndex(int index) {
-        UIDisplayChanges::note();
-        m_cancelButtonIndex = index;
-    }
+    void setCancelButtonIndex(int index) { setDrawn(m_cancelButtonIndex, index); }
     bool isVisible() const { return m_visible; }
 
     void show();
@@ -50,10 +47,7 @@ class UIAlertBase : public UIView {
     // Builds the visible parts; `buttons` are made by the base, one per title.
     virtual void layoutContent(const std::vector<std::shared_ptr<UIButton>>& buttons) = 0;
     int destructiveIndex() const { return m_destructiveButtonIndex; }
-    void setDestructiveIndex(int index) {
-        UIDisplayChanges::note();
-        m_destructiveButtonIndex = index;
-    }
+    void setDestructiveIndex(int index) { setDrawn(m_destructiveButtonIndex, index); }
     void rebuild();
 
   private:

@@ -36,7 +36,7 @@ void UIAlertView::initWithTitle(std::string title, std::string message,
 }
 
 void UIAlertView::setMessage(std::string message) {
-    m_message = std::move(message);
+    setDrawn(m_message, std::move(message));
     rebuild();
 }
 

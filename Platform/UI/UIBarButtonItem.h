@@ -48,43 +48,22 @@ class UIBarButtonItem : public std::enable_shared_from_this<UIBarButtonItem> {
                                                                           Action action = {});
 
     const std::string& title() const { return m_title; }
-    void setTitle(std::string title) {
-        UIDisplayChanges::note();
-        m_title = std::move(title);
-    }
+    void setTitle(std::string title) { setDrawn(m_title, std::move(title)); }
     const std::shared_ptr<UIImage>& image() const { return m_image; }
-    void setImage(std::shared_ptr<UIImage> image) {
-        UIDisplayChanges::note();
-        m_image = std::move(image);
-    }
+    void setImage(std::shared_ptr<UIImage> image) { setDrawn(m_image, std::move(image)); }
     UIBarButtonItemStyle style() const { return m_style; }
-    void setStyle(UIBarButtonItemStyle style) {
-        UIDisplayChanges::note();
-        m_style = style;
-    }
+    void setStyle(UIBarButtonItemStyle style) { setDrawn(m_style, style); }
     const std::shared_ptr<UIView>& customView() const { return m_customView; }
-    void setCustomView(std::shared_ptr<UIView> view) {
-        UIDisplayChanges::note();
-        m_customView = std::move(view);
-    }
+    void setCustomView(std::shared_ptr<UIView> view) { setDrawn(m_customView, std::move(view)); }
     // The width of a fixed space (may be negative to pull the next item closer).
     CGFloat width() const { return m_width; }
-    void setWidth(CGFloat width) {
-        UIDisplayChanges::note();
-        m_width = width;
-    }
+    void setWidth(CGFloat width) { setDrawn(m_width, width); }
     bool isSystemItem() const { return m_isSystemItem; }
     UIBarButtonSystemItem systemItem() const { return m_systemItem; }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) {
-        UIDisplayChanges::note();
-        m_enabled = enabled;
-    }
+    void setEnabled(bool enabled) { setDrawn(m_enabled, enabled); }
     const std::optional<UIColor>& tintColor() const { return m_tintColor; }
-    void setTintColor(std::optional<UIColor> color) {
-        UIDisplayChanges::note();
-        m_tintColor = std::move(color);
-    }
+    void setTintColor(std::optional<UIColor> color) { setDrawn(m_tintColor, std::move(color)); }
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 

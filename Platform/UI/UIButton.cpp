@@ -36,37 +36,31 @@ auto UIButton::lookup(unsigned state, Getter getter) const -> decltype(getter(St
 }
 
 void UIButton::setTitle(std::optional<std::string> title, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].title = std::move(title);
+    setDrawn(m_content[state].title, std::move(title));
     updateContent();
 }
 
 void UIButton::setAttributedTitle(std::optional<NSAttributedString> title, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].attributedTitle = std::move(title);
+    setDrawn(m_content[state].attributedTitle, std::move(title));
     updateContent();
 }
 
 void UIButton::setTitleColor(std::optional<UIColor> color, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].titleColor = std::move(color);
+    setDrawn(m_content[state].titleColor, std::move(color));
     updateContent();
 }
 
 void UIButton::setTitleShadowColor(std::optional<UIColor> color, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].titleShadowColor = std::move(color);
+    setDrawn(m_content[state].titleShadowColor, std::move(color));
 }
 
 void UIButton::setImage(std::shared_ptr<UIImage> image, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].image = std::move(image);
+    setDrawn(m_content[state].image, std::move(image));
     updateContent();
 }
 
 void UIButton::setBackgroundImage(std::shared_ptr<UIImage> image, unsigned state) {
-    UIDisplayChanges::note();
-    m_content[state].backgroundImage = std::move(image);
+    setDrawn(m_content[state].backgroundImage, std::move(image));
     updateContent();
 }
 
@@ -119,20 +113,17 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
 }
 
 void UIButton::setContentEdgeInsets(UIEdgeInsets insets) {
-    UIDisplayChanges::note();
-    m_contentEdgeInsets = insets;
+    setDrawn(m_contentEdgeInsets, insets);
     setNeedsLayout();
 }
 
 void UIButton::setTitleEdgeInsets(UIEdgeInsets insets) {
-    UIDisplayChanges::note();
-    m_titleEdgeInsets = insets;
+    setDrawn(m_titleEdgeInsets, insets);
     setNeedsLayout();
 }
 
 void UIButton::setImageEdgeInsets(UIEdgeInsets insets) {
-    UIDisplayChanges::note();
-    m_imageEdgeInsets = insets;
+    setDrawn(m_imageEdgeInsets, insets);
     setNeedsLayout();
 }
 

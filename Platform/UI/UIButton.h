@@ -66,20 +66,11 @@ class UIButton : public UIControl {
     UIEdgeInsets imageEdgeInsets() const { return m_imageEdgeInsets; }
     void setImageEdgeInsets(UIEdgeInsets insets);
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
-    void setAdjustsImageWhenHighlighted(bool adjusts) {
-        UIDisplayChanges::note();
-        m_adjustsImageWhenHighlighted = adjusts;
-    }
+    void setAdjustsImageWhenHighlighted(bool adjusts) { setDrawn(m_adjustsImageWhenHighlighted, adjusts); }
     bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
-    void setAdjustsImageWhenDisabled(bool adjusts) {
-        UIDisplayChanges::note();
-        m_adjustsImageWhenDisabled = adjusts;
-    }
+    void setAdjustsImageWhenDisabled(bool adjusts) { setDrawn(m_adjustsImageWhenDisabled, adjusts); }
     bool showsTouchWhenHighlighted() const { return m_showsTouchWhenHighlighted; }
-    void setShowsTouchWhenHighlighted(bool shows) {
-        UIDisplayChanges::note();
-        m_showsTouchWhenHighlighted = shows;
-    }
+    void setShowsTouchWhenHighlighted(bool shows) { setDrawn(m_showsTouchWhenHighlighted, shows); }
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;

@@ -21,8 +21,7 @@ UICollectionView::UICollectionView() : m_layout(std::make_shared<UICollectionVie
 UICollectionView::~UICollectionView() = default;
 
 void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewFlowLayout> layout) {
-    UIDisplayChanges::note();
-    m_layout = layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>();
+    setDrawn(m_layout, layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>());
     m_needsReload = true;
     setNeedsLayout();
 }
@@ -111,6 +110,17 @@ bool UICollectionView::isValid(const NSIndexPath& indexPath) const {
            indexPath.row < static_cast<int>(m_frames[static_cast<size_t>(indexPath.section)].size());
 }
 
+std::vector<NSIndexPath> UICollectionView::indexPathsInSight() {
+    loadIfNeeded();
+    CGRect visible = bounds();
+    std::vector<NSIndexPath> needed;
+    for (size_t s = 0; s < m_frames.size(); ++s)
+        for (size_t i = 0; i < m_frames[s].size(); ++i)
+            if (!visible.isEmpty() && CGRectIntersectsRect(m_frames[s][i], visible))
+                needed.push_back(NSIndexPath::indexPathForItem(static_cast<int>(i), static_cast<int>(s)));
+    return needed;
+}
+
 void UICollectionView::recycle(const VisibleCell& visible) {
     // The cell waits hidden in the view rather than leaving it: a finger that went down
     // on it keeps reaching the view through it while it drags the items.
@@ -118,46 +128,29 @@ void UICollectionView::recycle(const VisibleCell& visible) {
     m_reuseQueue.enqueue(visible.cell->reuseIdentifier(), visible.cell);
 }
 
-void UICollectionView::updateVisibleCells() {
-    if (m_updating)
-        return;
-    loadIfNeeded();
-    m_updating = true;
-    auto self = sharedAs<UICollectionView>();
-    CGRect visible = bounds();
-    std::vector<NSIndexPath> needed;
-    for (size_t s = 0; s < m_frames.size(); ++s)
-        for (size_t i = 0; i < m_frames[s].size(); ++i)
-            if (!visible.isEmpty() && CGRectIntersectsRect(m_frames[s][i], visible))
-                needed.push_back(NSIndexPath::indexPathForItem(static_cast<int>(i), static_cast<int>(s)));
-    auto leaving = m_visibleCells.removeIf([&](VisibleCell& entry) {
-        return !std::binary_search(needed.begin(), needed.end(), entry.indexPath);
-    });
-    for (auto& entry : leaving)
-        recycle(entry);
+std::shared_ptr<UICollectionViewCell> UICollectionView::cellToShow(const NSIndexPath& path) {
     auto source = dataSource();
-    auto delegate = collectionDelegate();
-    for (auto& path : needed) {
-        if (m_visibleCells.contains(path) || !source)
-            continue;
-        auto cell = source->cellForItemAtIndexPath(*this, path);
-        if (!cell) {
-            Log::error("UICollectionView: the data source gave no cell for item " +
-                       std::to_string(path.item()) + " of section " + std::to_string(path.section));
-            cell = UICollectionViewCell::create();
-        }
-        cell->setFrame(m_frames[static_cast<size_t>(path.section)][static_cast<size_t>(path.item())]);
-        cell->setSelected(m_selected.count(path) != 0);
-        cell->setHidden(false);
-        if (cell->superview().get() != this)
-            addSubview(cell);
-        m_visibleCells.add(path, cell);
-        if (delegate)
-            delegate->willDisplayCell(*this, cell, path);
-        cell->layoutIfNeeded();
-    }
-    m_visibleCells.sortByIndexPath();
-    m_updating = false;
+    if (!source)
+        return nullptr;
+    auto cell = UIVisibleCellList<UICollectionViewCell>::givenOrBlank(
+        source->cellForItemAtIndexPath(*this, path), path, "UICollectionView", "item");
+    cell->setFrame(m_frames[static_cast<size_t>(path.section)][static_cast<size_t>(path.item())]);
+    cell->setSelected(m_selected.count(path) != 0);
+    if (cell->superview().get() != this)
+        addSubview(cell);
+    return cell;
+}
+
+void UICollectionView::willDisplay(const std::shared_ptr<UICollectionViewCell>& cell,
+                                   const NSIndexPath& path) {
+    if (auto delegate = collectionDelegate())
+        delegate->willDisplayCell(*this, cell, path);
+}
+
+void UICollectionView::updateVisibleCells() {
+    // NOTE: We protect ourselves: the data source may let go of the view while it answers.
+    auto self = sharedAs<UICollectionView>();
+    m_visibleCells.update(*this);
 }
 
 void UICollectionView::layoutSubviews() {

@@ -69,7 +69,7 @@ class UICollectionViewDelegateFlowLayout : public UIScrollViewDelegate {
 // identifier. cellForItemAtIndexPath answers null for an item out of sight. A tap on
 // an item asks shouldSelectItemAtIndexPath, deselects the item selected before and
 // tells didSelectItemAtIndexPath. Main thread only.
-class UICollectionView : public UIScrollView {
+class UICollectionView : public UIScrollView, private UIVisibleCellList<UICollectionViewCell>::Host {
   public:
     static std::shared_ptr<UICollectionView>
     create(CGRect frame, std::shared_ptr<UICollectionViewFlowLayout> layout = nullptr);
@@ -128,7 +128,11 @@ class UICollectionView : public UIScrollView {
     using VisibleCell = UIVisibleCellList<UICollectionViewCell>::Entry;
     void loadIfNeeded();
     void updateVisibleCells();
-    void recycle(const VisibleCell& visible);
+    void recycle(const VisibleCell& visible) override;
+    std::vector<NSIndexPath> indexPathsInSight() override;
+    std::shared_ptr<UICollectionViewCell> cellToShow(const NSIndexPath& indexPath) override;
+    void willDisplay(const std::shared_ptr<UICollectionViewCell>& cell,
+                     const NSIndexPath& indexPath) override;
     void tapItem(const NSIndexPath& indexPath);
     bool isValid(const NSIndexPath& indexPath) const;
 
@@ -136,7 +140,6 @@ class UICollectionView : public UIScrollView {
     std::weak_ptr<UICollectionViewDataSource> m_dataSource;
     UIReusableViewQueue<UICollectionViewCell> m_reuseQueue;
     bool m_needsReload = true;
-    bool m_updating = false;
     CGFloat m_laidOutWidth = -1;
     std::vector<std::vector<CGRect>> m_frames;
     UIVisibleCellList<UICollectionViewCell> m_visibleCells;

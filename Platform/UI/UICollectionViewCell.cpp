@@ -14,12 +14,10 @@ void UICollectionViewCell::prepareForReuse() {
 }
 
 void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
     m_selectedBackgroundView = std::move(view);
@@ -27,14 +25,12 @@ void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> vie
 }
 
 void UICollectionViewCell::setSelected(bool selected) {
-    UIDisplayChanges::note();
-    m_selected = selected;
+    setDrawn(m_selected, selected);
     updateSelectionLook();
 }
 
 void UICollectionViewCell::setHighlighted(bool highlighted) {
-    UIDisplayChanges::note();
-    m_highlighted = highlighted;
+    setDrawn(m_highlighted, highlighted);
     updateSelectionLook();
 }
 

@@ -18,10 +18,7 @@ class UICollectionViewCell : public UIView {
     void initWithFrame(CGRect frame) override;
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
-    void setReuseIdentifier(std::string identifier) {
-        UIDisplayChanges::note();
-        m_reuseIdentifier = std::move(identifier);
-    }
+    void setReuseIdentifier(std::string identifier) { m_reuseIdentifier = std::move(identifier); }
     // Before the collection view hands the cell out again: selection and highlight go.
     virtual void prepareForReuse();
 

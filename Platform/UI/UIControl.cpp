@@ -58,27 +58,18 @@ void UIControl::sendActionsForControlEvents(unsigned events) {
 }
 
 void UIControl::setEnabled(bool enabled) {
-    UIDisplayChanges::note();
-    if (m_enabled == enabled)
-        return;
-    m_enabled = enabled;
-    stateDidChange();
+    if (setDrawn(m_enabled, enabled))
+        stateDidChange();
 }
 
 void UIControl::setSelected(bool selected) {
-    UIDisplayChanges::note();
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    stateDidChange();
+    if (setDrawn(m_selected, selected))
+        stateDidChange();
 }
 
 void UIControl::setHighlighted(bool highlighted) {
-    UIDisplayChanges::note();
-    if (m_highlighted == highlighted)
-        return;
-    m_highlighted = highlighted;
-    stateDidChange();
+    if (setDrawn(m_highlighted, highlighted))
+        stateDidChange();
 }
 
 unsigned UIControl::state() const {
@@ -93,14 +84,12 @@ unsigned UIControl::state() const {
 }
 
 void UIControl::setContentHorizontalAlignment(UIControlContentHorizontalAlignment alignment) {
-    UIDisplayChanges::note();
-    m_horizontalAlignment = alignment;
+    setDrawn(m_horizontalAlignment, alignment);
     setNeedsLayout();
 }
 
 void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment alignment) {
-    UIDisplayChanges::note();
-    m_verticalAlignment = alignment;
+    setDrawn(m_verticalAlignment, alignment);
     setNeedsLayout();
 }
 

@@ -50,22 +50,19 @@ Date UIDatePicker::clamped(Date date) const {
 }
 
 void UIDatePicker::setDate(Date date, bool) {
-    UIDisplayChanges::note();
-    m_date = clamped(date);
+    setDrawn(m_date, clamped(date));
     updateWheels();
 }
 
 void UIDatePicker::setMinimumDate(std::optional<Date> date) {
-    UIDisplayChanges::note();
-    m_minimumDate = date;
-    m_date = clamped(m_date);
+    setDrawn(m_minimumDate, date);
+    setDrawn(m_date, clamped(m_date));
     updateWheels();
 }
 
 void UIDatePicker::setMaximumDate(std::optional<Date> date) {
-    UIDisplayChanges::note();
-    m_maximumDate = date;
-    m_date = clamped(m_date);
+    setDrawn(m_maximumDate, date);
+    setDrawn(m_date, clamped(m_date));
     updateWheels();
 }
 

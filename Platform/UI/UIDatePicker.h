@@ -42,15 +42,9 @@ class UIDatePicker : public UIControl {
     void initWithFrame(CGRect frame) override;
 
     UIDatePickerMode datePickerMode() const { return m_mode; }
-    void setDatePickerMode(UIDatePickerMode mode) {
-        UIDisplayChanges::note();
-        m_mode = mode;
-    }
+    void setDatePickerMode(UIDatePickerMode mode) { setDrawn(m_mode, mode); }
     Date date() const { return m_date; }
-    void setDate(Date date) {
-        UIDisplayChanges::note();
-        setDate(date, false);
-    }
+    void setDate(Date date) { setDate(date, false); }
     void setDate(Date date, bool animated);
     const std::optional<Date>& minimumDate() const { return m_minimumDate; }
     void setMinimumDate(std::optional<Date> date);

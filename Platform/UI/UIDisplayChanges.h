@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 // UIDisplayChanges tells a screen that draws itself on demand (the desktop window) when
 // what it shows may have changed. Every setter of a view, layer, bar item or control
@@ -10,9 +11,10 @@
 // Some pictures change with time alone (an animated image's next frame): their drawing
 // asks for a frame at the time it falls due, and the window wakes then.
 //
-// Bumping is cheap and may be too eager (a setter given the value it already holds);
-// drawing that is skipped because a bump was missed would leave a stale screen, so a
-// setter that changes what is drawn must bump. Main thread only.
+// Drawing that is skipped because a bump was missed would leave a stale screen, so a
+// setter of a drawn property stores it with setDrawn (below), which bumps when the value
+// is new; changes to the trees and the few pictures that change without a property
+// (setNeedsDisplay) bump by hand. Main thread only.
 class UIDisplayChanges {
   public:
     static void note() { ++s_generation; }
@@ -34,3 +36,14 @@ class UIDisplayChanges {
     static inline uint64_t s_generation = 0;
     static inline double s_frameDue = std::numeric_limits<double>::infinity();
 };
+
+// Stores a property that drawing reads and notes the change when the value is new (a
+// setter given the value it already holds draws nothing again). Answers whether it
+// changed.
+template <class T, class U> bool setDrawn(T& field, U&& value) {
+    if (field == value)
+        return false;
+    field = std::forward<U>(value);
+    UIDisplayChanges::note();
+    return true;
+}

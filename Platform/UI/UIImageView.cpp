@@ -17,8 +17,7 @@ UIImageView::UIImageView() {
 }
 
 void UIImageView::setImage(std::shared_ptr<UIImage> image) {
-    UIDisplayChanges::note();
-    m_image = std::move(image);
+    setDrawn(m_image, std::move(image));
     invalidateIntrinsicContentSize();
 }
 
@@ -31,14 +30,12 @@ double UIImageView::passDuration() const {
 void UIImageView::startAnimating() {
     if (m_animationImages.empty())
         return;
-    m_animating = true;
-    m_animationStart = RunLoop::main().now();
-    UIDisplayChanges::note();
+    setDrawn(m_animating, true);
+    setDrawn(m_animationStart, RunLoop::main().now());
 }
 
 void UIImageView::stopAnimating() {
-    m_animating = false;
-    UIDisplayChanges::note();
+    setDrawn(m_animating, false);
 }
 
 bool UIImageView::isAnimating() const {

@@ -24,25 +24,20 @@ class UIImageView : public UIView {
     void setImage(std::shared_ptr<UIImage> image);
     const std::shared_ptr<UIImage>& highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(std::shared_ptr<UIImage> image) {
-        UIDisplayChanges::note();
-        m_highlightedImage = std::move(image);
+        setDrawn(m_highlightedImage, std::move(image));
     }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) {
-        UIDisplayChanges::note();
-        m_highlighted = highlighted;
-    }
+    void setHighlighted(bool highlighted) { setDrawn(m_highlighted, highlighted); }
 
     const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return m_animationImages; }
     void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) {
-        UIDisplayChanges::note();
-        m_animationImages = std::move(images);
+        setDrawn(m_animationImages, std::move(images));
     }
     // Seconds for one pass over the images; 0 means 1/30 s per image.
     double animationDuration() const { return m_animationDuration; }
-    void setAnimationDuration(double duration) { m_animationDuration = duration; }
+    void setAnimationDuration(double duration) { setDrawn(m_animationDuration, duration); }
     int animationRepeatCount() const { return m_animationRepeatCount; }
-    void setAnimationRepeatCount(int count) { m_animationRepeatCount = count; }
+    void setAnimationRepeatCount(int count) { setDrawn(m_animationRepeatCount, count); }
     void startAnimating();
     void stopAnimating();
     // True from startAnimating until stopAnimating or the last repeat has run.

@@ -82,9 +82,8 @@ UIKeyboardView::UIKeyboardView() {
 }
 
 void UIKeyboardView::setTraits(const UITextInputTraits& traits) {
-    m_keyboardType = traits.keyboardType;
-    m_returnKeyType = traits.returnKeyType;
-    setNeedsDisplay();
+    setDrawn(m_keyboardType, traits.keyboardType);
+    setDrawn(m_returnKeyType, traits.returnKeyType);
 }
 
 bool UIKeyboardView::showsDigitPad() const {

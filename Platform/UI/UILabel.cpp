@@ -11,34 +11,29 @@ UILabel::UILabel() {
 }
 
 void UILabel::setText(std::string text) {
-    UIDisplayChanges::note();
-    m_text = std::move(text);
-    m_attributedText.reset();
+    setDrawn(m_text, std::move(text));
+    setDrawn(m_attributedText, std::nullopt);
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setAttributedText(std::optional<NSAttributedString> text) {
-    UIDisplayChanges::note();
-    m_attributedText = std::move(text);
-    m_text = m_attributedText ? m_attributedText->string() : std::string();
+    setDrawn(m_text, text ? text->string() : std::string());
+    setDrawn(m_attributedText, std::move(text));
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setFont(const UIFont& font) {
-    UIDisplayChanges::note();
-    m_font = font;
+    setDrawn(m_font, font);
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setNumberOfLines(int lines) {
-    UIDisplayChanges::note();
-    m_numberOfLines = lines;
+    setDrawn(m_numberOfLines, lines);
     invalidateIntrinsicContentSize();
 }
 
 void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
-    UIDisplayChanges::note();
-    m_preferredMaxLayoutWidth = width;
+    setDrawn(m_preferredMaxLayoutWidth, width);
     invalidateIntrinsicContentSize();
 }
 

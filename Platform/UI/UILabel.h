@@ -25,50 +25,28 @@ class UILabel : public UIView {
     const UIFont& font() const { return m_font; }
     void setFont(const UIFont& font);
     const UIColor& textColor() const { return m_textColor; }
-    void setTextColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_textColor = color;
-    }
+    void setTextColor(const UIColor& color) { setDrawn(m_textColor, color); }
     const std::optional<UIColor>& highlightedTextColor() const { return m_highlightedTextColor; }
     void setHighlightedTextColor(std::optional<UIColor> color) {
-        UIDisplayChanges::note();
-        m_highlightedTextColor = std::move(color);
+        setDrawn(m_highlightedTextColor, std::move(color));
     }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) {
-        UIDisplayChanges::note();
-        m_highlighted = highlighted;
-    }
+    void setHighlighted(bool highlighted) { setDrawn(m_highlighted, highlighted); }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) {
-        UIDisplayChanges::note();
-        m_enabled = enabled;
-    }
+    void setEnabled(bool enabled) { setDrawn(m_enabled, enabled); }
     NSTextAlignment textAlignment() const { return m_textAlignment; }
-    void setTextAlignment(NSTextAlignment alignment) {
-        UIDisplayChanges::note();
-        m_textAlignment = alignment;
-    }
+    void setTextAlignment(NSTextAlignment alignment) { setDrawn(m_textAlignment, alignment); }
     // 0 means as many lines as the text needs.
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
     NSLineBreakMode lineBreakMode() const { return m_lineBreakMode; }
-    void setLineBreakMode(NSLineBreakMode mode) {
-        UIDisplayChanges::note();
-        m_lineBreakMode = mode;
-    }
+    void setLineBreakMode(NSLineBreakMode mode) { setDrawn(m_lineBreakMode, mode); }
     CGFloat preferredMaxLayoutWidth() const { return m_preferredMaxLayoutWidth; }
     void setPreferredMaxLayoutWidth(CGFloat width);
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSizeToFitWidth; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) {
-        UIDisplayChanges::note();
-        m_adjustsFontSizeToFitWidth = adjusts;
-    }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { setDrawn(m_adjustsFontSizeToFitWidth, adjusts); }
     CGFloat minimumScaleFactor() const { return m_minimumScaleFactor; }
-    void setMinimumScaleFactor(CGFloat factor) {
-        UIDisplayChanges::note();
-        m_minimumScaleFactor = factor;
-    }
+    void setMinimumScaleFactor(CGFloat factor) { setDrawn(m_minimumScaleFactor, factor); }
 
     // The text as it is drawn: the attributed text, or the plain text.
     NSAttributedString displayedText() const;

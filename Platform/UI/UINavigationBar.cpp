@@ -26,13 +26,12 @@ void UINavigationBar::initWithFrame(CGRect frame) {
 }
 
 void UINavigationBar::setNeedsContentUpdate() {
-    UIDisplayChanges::note();
     m_contentDirty = true;
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items, bool) {
-    UIDisplayChanges::note();
     for (auto& item : m_items)
         item->setNavigationBar({});
     m_items = std::move(items);
@@ -73,8 +72,7 @@ std::optional<UIColor> UINavigationBar::barTintColor() const {
 }
 
 void UINavigationBar::setBarTintColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
-    m_barTintColor = std::move(color);
+    setDrawn(m_barTintColor, std::move(color));
 }
 
 UIColor UINavigationBar::barItemTintColor() const {
@@ -86,8 +84,7 @@ UIColor UINavigationBar::barItemTintColor() const {
 }
 
 void UINavigationBar::setItemTintColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
-    m_itemTintColor = std::move(color);
+    setDrawn(m_itemTintColor, std::move(color));
     setNeedsContentUpdate();
 }
 
@@ -100,8 +97,7 @@ NSAttributes UINavigationBar::titleTextAttributes() const {
 }
 
 void UINavigationBar::setTitleTextAttributes(std::optional<NSAttributes> attributes) {
-    UIDisplayChanges::note();
-    m_titleTextAttributes = std::move(attributes);
+    setDrawn(m_titleTextAttributes, std::move(attributes));
     setNeedsContentUpdate();
 }
 
@@ -110,8 +106,7 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 }
 
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image, UIBarMetrics) {
-    UIDisplayChanges::note();
-    m_backgroundImage = std::move(image);
+    setDrawn(m_backgroundImage, std::move(image));
 }
 
 std::shared_ptr<UIImage> UINavigationBar::shadowImage() const {
@@ -119,8 +114,7 @@ std::shared_ptr<UIImage> UINavigationBar::shadowImage() const {
 }
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image) {
-    UIDisplayChanges::note();
-    m_shadowImage = std::move(image);
+    setDrawn(m_shadowImage, std::move(image));
 }
 
 std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item) {

@@ -65,21 +65,12 @@ class UINavigationBar : public UIView {
     std::shared_ptr<UIImage> shadowImage() const;
     void setShadowImage(std::shared_ptr<UIImage> image);
     bool isTranslucent() const { return m_translucent; }
-    void setTranslucent(bool translucent) {
-        UIDisplayChanges::note();
-        m_translucent = translucent;
-    }
+    void setTranslucent(bool translucent) { setDrawn(m_translucent, translucent); }
     UIBarStyle barStyle() const { return m_barStyle; }
-    void setBarStyle(UIBarStyle style) {
-        UIDisplayChanges::note();
-        m_barStyle = style;
-    }
+    void setBarStyle(UIBarStyle style) { setDrawn(m_barStyle, style); }
 
     // What the back button does (the navigation controller pops).
-    void setBackAction(std::function<void()> action) {
-        UIDisplayChanges::note();
-        m_backAction = std::move(action);
-    }
+    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
 
     // The views shown now (valid after layout): the title label (null when a title
     // view shows), the back button (null when none shows), and the item views.

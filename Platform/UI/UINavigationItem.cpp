@@ -9,26 +9,34 @@ std::shared_ptr<UINavigationItem> UINavigationItem::create(std::string title) {
     return item;
 }
 
+namespace {
+
+// The items of a side that shows one item, or none.
+std::vector<std::shared_ptr<UIBarButtonItem>> barButtonItemsOf(std::shared_ptr<UIBarButtonItem> item) {
+    if (!item)
+        return {};
+    return {std::move(item)};
+}
+
+} // namespace
+
 void UINavigationItem::changed() {
     if (auto bar = m_bar.lock())
         bar->setNeedsContentUpdate();
 }
 
 void UINavigationItem::setTitle(std::string title) {
-    UIDisplayChanges::note();
-    m_title = std::move(title);
+    setDrawn(m_title, std::move(title));
     changed();
 }
 
 void UINavigationItem::setTitleView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
-    m_titleView = std::move(view);
+    setDrawn(m_titleView, std::move(view));
     changed();
 }
 
 void UINavigationItem::setPrompt(std::string prompt) {
-    UIDisplayChanges::note();
-    m_prompt = std::move(prompt);
+    setDrawn(m_prompt, std::move(prompt));
     changed();
 }
 
@@ -37,16 +45,11 @@ std::shared_ptr<UIBarButtonItem> UINavigationItem::leftBarButtonItem() const {
 }
 
 void UINavigationItem::setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item, bool) {
-    UIDisplayChanges::note();
-    m_leftItems.clear();
-    if (item)
-        m_leftItems.push_back(std::move(item));
-    changed();
+    setLeftBarButtonItems(barButtonItemsOf(std::move(item)));
 }
 
 void UINavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
-    UIDisplayChanges::note();
-    m_leftItems = std::move(items);
+    setDrawn(m_leftItems, std::move(items));
     changed();
 }
 
@@ -55,33 +58,25 @@ std::shared_ptr<UIBarButtonItem> UINavigationItem::rightBarButtonItem() const {
 }
 
 void UINavigationItem::setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item, bool) {
-    UIDisplayChanges::note();
-    m_rightItems.clear();
-    if (item)
-        m_rightItems.push_back(std::move(item));
-    changed();
+    setRightBarButtonItems(barButtonItemsOf(std::move(item)));
 }
 
 void UINavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
-    UIDisplayChanges::note();
-    m_rightItems = std::move(items);
+    setDrawn(m_rightItems, std::move(items));
     changed();
 }
 
 void UINavigationItem::setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
-    UIDisplayChanges::note();
-    m_backItem = std::move(item);
+    setDrawn(m_backItem, std::move(item));
     changed();
 }
 
 void UINavigationItem::setHidesBackButton(bool hides, bool) {
-    UIDisplayChanges::note();
-    m_hidesBackButton = hides;
+    setDrawn(m_hidesBackButton, hides);
     changed();
 }
 
 void UINavigationItem::setLeftItemsSupplementBackButton(bool supplements) {
-    UIDisplayChanges::note();
-    m_leftItemsSupplementBackButton = supplements;
+    setDrawn(m_leftItemsSupplementBackButton, supplements);
     changed();
 }

@@ -41,10 +41,7 @@ class UINavigationItem {
     void setLeftItemsSupplementBackButton(bool supplements);
 
     // The bar that shows this item (set by the bar).
-    void setNavigationBar(std::weak_ptr<UINavigationBar> bar) {
-        UIDisplayChanges::note();
-        m_bar = std::move(bar);
-    }
+    void setNavigationBar(std::weak_ptr<UINavigationBar> bar) { m_bar = std::move(bar); }
 
   private:
     void changed();

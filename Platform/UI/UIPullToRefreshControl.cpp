@@ -84,10 +84,9 @@ std::string UIPullToRefreshControl::statusText() const {
 }
 
 void UIPullToRefreshControl::setState(State state) {
-    UIDisplayChanges::note();
     if (state == State::Refreshing && m_state != State::Refreshing)
         ++m_refreshesBegun;
-    m_state = state;
+    setDrawn(m_state, state);
     const auto& texts = m_position == Position::Header ? HeaderTexts : FooterTexts;
     m_label->setText(texts[static_cast<int>(state)]);
 }

@@ -26,7 +26,6 @@ UIScrollView::UIScrollView() {
 UIScrollView::~UIScrollView() = default;
 
 void UIScrollView::setContentOffset(CGPoint offset) {
-    UIDisplayChanges::note();
     CGRect b = bounds();
     if (b.origin == offset)
         return;
@@ -41,7 +40,6 @@ void UIScrollView::setContentOffset(CGPoint offset) {
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
-    UIDisplayChanges::note();
     setContentOffset(offset);
     if (!animated)
         return;
@@ -54,8 +52,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 }
 
 void UIScrollView::setContentSize(CGSize size) {
-    UIDisplayChanges::note();
-    m_contentSize = size;
+    setDrawn(m_contentSize, size);
     auto self = std::static_pointer_cast<UIScrollView>(shared_from_this());
     forEachAccessory(
         [&](UIScrollViewAccessory& accessory) { accessory.scrollViewDidChangeContentSize(*this); });
@@ -67,8 +64,7 @@ void UIScrollView::setContentSize(CGSize size) {
 }
 
 void UIScrollView::setContentInset(UIEdgeInsets insets) {
-    UIDisplayChanges::note();
-    m_contentInset = insets;
+    setDrawn(m_contentInset, insets);
 }
 
 CGPoint UIScrollView::minimumContentOffset() const {
@@ -320,9 +316,8 @@ std::shared_ptr<UIView> UIScrollView::zoomingView() {
 }
 
 void UIScrollView::applyZoom(const std::shared_ptr<UIView>& view, CGFloat scale, CGPoint focus) {
-    UIDisplayChanges::note();
     CGFloat old = m_zoomScale > 0 ? m_zoomScale : 1;
-    m_zoomScale = scale;
+    setDrawn(m_zoomScale, scale);
     CGSize base = view->bounds().size;
     view->setTransform(CGAffineTransformMakeScale(scale, scale));
     // The zoomed view starts at the content's origin and the content is as large as it.
@@ -340,7 +335,6 @@ void UIScrollView::applyZoom(const std::shared_ptr<UIView>& view, CGFloat scale,
 }
 
 void UIScrollView::setZoomScale(CGFloat scale, bool animated) {
-    UIDisplayChanges::note();
     auto view = zoomingView();
     if (!view)
         return;

@@ -82,10 +82,7 @@ class UIScrollView : public UIView {
     UIEdgeInsets contentInset() const { return m_contentInset; }
     virtual void setContentInset(UIEdgeInsets insets);
     UIEdgeInsets scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
-    void setScrollIndicatorInsets(UIEdgeInsets insets) {
-        UIDisplayChanges::note();
-        m_scrollIndicatorInsets = insets;
-    }
+    void setScrollIndicatorInsets(UIEdgeInsets insets) { setDrawn(m_scrollIndicatorInsets, insets); }
 
     // The smallest and largest offsets the content and insets allow.
     CGPoint minimumContentOffset() const;
@@ -105,15 +102,9 @@ class UIScrollView : public UIView {
     bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
     void setAlwaysBounceHorizontal(bool bounces) { m_alwaysBounceHorizontal = bounces; }
     bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
-    void setShowsVerticalScrollIndicator(bool shows) {
-        UIDisplayChanges::note();
-        m_showsVerticalScrollIndicator = shows;
-    }
+    void setShowsVerticalScrollIndicator(bool shows) { setDrawn(m_showsVerticalScrollIndicator, shows); }
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalScrollIndicator; }
-    void setShowsHorizontalScrollIndicator(bool shows) {
-        UIDisplayChanges::note();
-        m_showsHorizontalScrollIndicator = shows;
-    }
+    void setShowsHorizontalScrollIndicator(bool shows) { setDrawn(m_showsHorizontalScrollIndicator, shows); }
     bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
     bool isTracking() const { return m_tracking; }
@@ -125,10 +116,7 @@ class UIScrollView : public UIView {
 
     // Zooming.
     CGFloat zoomScale() const { return m_zoomScale; }
-    void setZoomScale(CGFloat scale) {
-        UIDisplayChanges::note();
-        setZoomScale(scale, false);
-    }
+    void setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
     void setZoomScale(CGFloat scale, bool animated);
     CGFloat minimumZoomScale() const { return m_minimumZoomScale; }
     void setMinimumZoomScale(CGFloat scale) { m_minimumZoomScale = scale; }

@@ -97,7 +97,6 @@ const std::string& UISearchBar::text() const {
 }
 
 void UISearchBar::setText(std::string text) {
-    UIDisplayChanges::note();
     m_field->setText(std::move(text));
 }
 
@@ -106,20 +105,17 @@ const std::string& UISearchBar::placeholder() const {
 }
 
 void UISearchBar::setPlaceholder(std::string placeholder) {
-    UIDisplayChanges::note();
     m_field->setPlaceholder(std::move(placeholder));
 }
 
 void UISearchBar::setShowsCancelButton(bool shows, bool) {
-    UIDisplayChanges::note();
-    m_showsCancelButton = shows;
+    setDrawn(m_showsCancelButton, shows);
     m_cancelButton->setHidden(!shows);
     setNeedsLayout();
 }
 
 void UISearchBar::setBarTintColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
-    m_barTintColor = std::move(color);
+    setDrawn(m_barTintColor, std::move(color));
     if (m_barTintColor)
         setBackgroundColor(m_barTintColor);
 }

@@ -59,21 +59,12 @@ class UISearchBar : public UIView {
     void setDelegate(std::weak_ptr<UISearchBarDelegate> delegate) { m_delegate = std::move(delegate); }
 
     bool showsCancelButton() const { return m_showsCancelButton; }
-    void setShowsCancelButton(bool shows) {
-        UIDisplayChanges::note();
-        setShowsCancelButton(shows, false);
-    }
+    void setShowsCancelButton(bool shows) { setShowsCancelButton(shows, false); }
     void setShowsCancelButton(bool shows, bool animated);
     UISearchBarStyle searchBarStyle() const { return m_searchBarStyle; }
-    void setSearchBarStyle(UISearchBarStyle style) {
-        UIDisplayChanges::note();
-        m_searchBarStyle = style;
-    }
+    void setSearchBarStyle(UISearchBarStyle style) { setDrawn(m_searchBarStyle, style); }
     bool isTranslucent() const { return m_translucent; }
-    void setTranslucent(bool translucent) {
-        UIDisplayChanges::note();
-        m_translucent = translucent;
-    }
+    void setTranslucent(bool translucent) { setDrawn(m_translucent, translucent); }
     const std::optional<UIColor>& barTintColor() const { return m_barTintColor; }
     void setBarTintColor(std::optional<UIColor> color);
 

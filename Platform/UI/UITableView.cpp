@@ -70,28 +70,24 @@ void UITableView::setSectionFooterHeight(CGFloat height) {
 }
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
-    UIDisplayChanges::note();
-    m_separatorStyle = style;
+    setDrawn(m_separatorStyle, style);
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setSeparatorColor(const UIColor& color) {
-    UIDisplayChanges::note();
-    m_separatorColor = color;
+    setDrawn(m_separatorColor, color);
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setSeparatorInset(UIEdgeInsets insets) {
-    UIDisplayChanges::note();
-    m_separatorInset = insets;
+    setDrawn(m_separatorInset, insets);
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }
 
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_tableHeaderView)
         m_tableHeaderView->removeFromSuperview();
     m_tableHeaderView = std::move(view);
@@ -102,7 +98,6 @@ void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
 }
 
 void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_tableFooterView)
         m_tableFooterView->removeFromSuperview();
     m_tableFooterView = std::move(view);
@@ -113,13 +108,11 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
 }
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     replaceBackgroundSubview(m_backgroundView, std::move(view));
 }
 
 void UITableView::setSectionIndexColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
-    m_sectionIndexColor = std::move(color);
+    setDrawn(m_sectionIndexColor, std::move(color));
     if (m_indexView)
         m_indexView->setTitleColor(m_sectionIndexColor.value_or(tintColor()));
 }
@@ -293,17 +286,36 @@ void UITableView::recycle(const VisibleCell& visible) {
     m_reuseQueue.enqueue(cell->reuseIdentifier(), cell);
 }
 
+std::shared_ptr<UITableViewCell> UITableView::cellToShow(const NSIndexPath& path) {
+    auto source = dataSource();
+    if (!source)
+        return nullptr;
+    auto cell = UIVisibleCellList<UITableViewCell>::givenOrBlank(source->cellForRowAtIndexPath(*this, path),
+                                                                 path, "UITableView", "row");
+    configureCell(cell, path);
+    if (cell->superview().get() != this)
+        insertSubview(cell, m_backgroundView ? 1 : 0);
+    return cell;
+}
+
+void UITableView::willDisplay(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& path) {
+    if (auto delegate = tableDelegate())
+        delegate->willDisplayCell(*this, cell, path);
+}
+
 void UITableView::recycleAllCells() {
     for (auto& visible : m_visibleCells.removeAll())
         recycle(visible);
 }
 
 void UITableView::updateVisibleCells() {
-    if (m_updatingVisibleCells)
-        return;
-    loadIfNeeded();
-    m_updatingVisibleCells = true;
+    // NOTE: We protect ourselves: the data source may let go of the table while it answers.
     auto self = sharedAs<UITableView>();
+    m_visibleCells.update(*this);
+}
+
+std::vector<NSIndexPath> UITableView::indexPathsInSight() {
+    loadIfNeeded();
     CGRect visible = visibleRect();
     std::vector<NSIndexPath> needed;
     if (!visible.isEmpty()) {
@@ -318,34 +330,10 @@ void UITableView::updateVisibleCells() {
             }
         }
     }
-    // Rows that went out of sight give their cells back first, so the new rows can
-    // reuse them.
-    auto leaving = m_visibleCells.removeIf([&](VisibleCell& entry) {
-        return !std::binary_search(needed.begin(), needed.end(), entry.indexPath);
-    });
-    for (auto& entry : leaving)
-        recycle(entry);
-    auto source = dataSource();
-    auto delegate = tableDelegate();
-    for (auto& path : needed) {
-        if (m_visibleCells.contains(path) || !source)
-            continue;
-        auto cell = source->cellForRowAtIndexPath(*this, path);
-        if (!cell) {
-            Log::error("UITableView: the data source gave no cell for row " + std::to_string(path.row) +
-                       " of section " + std::to_string(path.section));
-            cell = UITableViewCell::create();
-        }
-        configureCell(cell, path);
-        cell->setHidden(false);
-        if (cell->superview().get() != this)
-            insertSubview(cell, m_backgroundView ? 1 : 0);
-        m_visibleCells.add(path, cell);
-        if (delegate)
-            delegate->willDisplayCell(*this, cell, path);
-        cell->layoutIfNeeded();
-    }
-    m_visibleCells.sortByIndexPath();
+    return needed;
+}
+
+void UITableView::didUpdateCells() {
     placeSectionViews();
     if (m_indexView) {
         UIEdgeInsets inset = contentInset();
@@ -356,7 +344,6 @@ void UITableView::updateVisibleCells() {
     }
     if (m_backgroundView)
         m_backgroundView->setFrame(bounds());
-    m_updatingVisibleCells = false;
 }
 
 std::shared_ptr<UIView> UITableView::makeSectionView(int section, bool header) {
@@ -801,9 +788,8 @@ void UITableView::tapRow(const NSIndexPath& indexPath) {
 // Editing
 
 void UITableView::setEditing(bool editing, bool) {
-    UIDisplayChanges::note();
     hideDeleteConfirmation();
-    m_editing = editing;
+    setDrawn(m_editing, editing);
     for (auto& visible : m_visibleCells)
         configureCell(visible.cell, visible.indexPath);
 }

@@ -171,7 +171,7 @@ class NSInternalInconsistencyException : public std::logic_error {
 // delete shows its delete button (titled by the delegate); pressing it commits the
 // deletion through the data source; a tap elsewhere hides it. A tap on the section
 // index scrolls to the section of the title. Main thread only.
-class UITableView : public UIScrollView {
+class UITableView : public UIScrollView, private UIVisibleCellList<UITableViewCell>::Host {
   public:
     static constexpr CGFloat DefaultRowHeight = 44;
     static constexpr CGFloat DefaultPlainHeaderHeight = 22;
@@ -214,10 +214,7 @@ class UITableView : public UIScrollView {
     UIEdgeInsets separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(UIEdgeInsets insets);
     UIEdgeInsets layoutMargins() const { return m_layoutMargins; }
-    void setLayoutMargins(UIEdgeInsets margins) {
-        UIDisplayChanges::note();
-        m_layoutMargins = margins;
-    }
+    void setLayoutMargins(UIEdgeInsets margins) { setDrawn(m_layoutMargins, margins); }
     std::shared_ptr<UIView> tableHeaderView() const { return m_tableHeaderView; }
     void setTableHeaderView(std::shared_ptr<UIView> view);
     std::shared_ptr<UIView> tableFooterView() const { return m_tableFooterView; }
@@ -294,10 +291,7 @@ class UITableView : public UIScrollView {
 
     // Editing.
     bool isEditing() const { return m_editing; }
-    void setEditing(bool editing) {
-        UIDisplayChanges::note();
-        setEditing(editing, false);
-    }
+    void setEditing(bool editing) { setEditing(editing, false); }
     void setEditing(bool editing, bool animated);
     // Shows the delete button of a row as a swipe does; answers whether the row shows
     // one (it must be editable with the delete style).
@@ -338,7 +332,11 @@ class UITableView : public UIScrollView {
     void updateVisibleCells();
     void placeSectionViews();
     void recycleAllCells();
-    void recycle(const VisibleCell& visible);
+    void recycle(const VisibleCell& visible) override;
+    std::vector<NSIndexPath> indexPathsInSight() override;
+    std::shared_ptr<UITableViewCell> cellToShow(const NSIndexPath& indexPath) override;
+    void willDisplay(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& indexPath) override;
+    void didUpdateCells() override;
     void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& indexPath);
     std::shared_ptr<UIView> makeSectionView(int section, bool header);
     void applyUpdate(const Update& update);
@@ -370,7 +368,6 @@ class UITableView : public UIScrollView {
     std::map<int, std::shared_ptr<UIView>> m_headerViews;
     std::map<int, std::shared_ptr<UIView>> m_footerViews;
     std::shared_ptr<UITableViewIndex> m_indexView;
-    bool m_updatingVisibleCells = false;
     CGFloat m_laidOutWidth = -1;
 
     int m_updateDepth = 0;

@@ -120,11 +120,10 @@ void UITableViewCell::initWithStyle(UITableViewCellStyle style, std::string reus
 UITableViewCell::~UITableViewCell() = default;
 
 void UITableViewCell::prepareForReuse() {
-    UIDisplayChanges::note();
     setEditing(false, false);
     hideDeleteConfirmation();
-    m_highlighted = false;
-    m_selected = false;
+    setDrawn(m_highlighted, false);
+    setDrawn(m_selected, false);
     updateSelectionLook();
 }
 
@@ -176,8 +175,7 @@ std::shared_ptr<UIImageView> UITableViewCell::imageView() {
 }
 
 void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
-    UIDisplayChanges::note();
-    m_accessoryType = type;
+    setDrawn(m_accessoryType, type);
     if (m_builtInAccessory) {
         m_builtInAccessory->removeFromSuperview();
         m_builtInAccessory.reset();
@@ -194,7 +192,6 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
 }
 
 void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_accessoryView)
         m_accessoryView->removeFromSuperview();
     m_accessoryView = std::move(view);
@@ -204,19 +201,16 @@ void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
 }
 
 void UITableViewCell::setSelected(bool selected, bool) {
-    UIDisplayChanges::note();
-    m_selected = selected;
+    setDrawn(m_selected, selected);
     updateSelectionLook();
 }
 
 void UITableViewCell::setHighlighted(bool highlighted, bool) {
-    UIDisplayChanges::note();
-    m_highlighted = highlighted;
+    setDrawn(m_highlighted, highlighted);
     updateSelectionLook();
 }
 
 void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     replaceBackgroundSubview(m_backgroundView, std::move(view));
     setNeedsLayout();
 }
@@ -230,7 +224,6 @@ std::shared_ptr<UIView> UITableViewCell::selectedBackgroundView() {
 }
 
 void UITableViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
     m_selectedBackgroundView = std::move(view);
@@ -251,22 +244,19 @@ void UITableViewCell::updateSelectionLook() {
 }
 
 void UITableViewCell::setSeparatorInset(std::optional<UIEdgeInsets> insets) {
-    UIDisplayChanges::note();
-    m_separatorInset = insets;
+    setDrawn(m_separatorInset, insets);
     setNeedsLayout();
 }
 
 void UITableViewCell::setSeparator(bool shown, UIEdgeInsets tableInsets, const UIColor& color) {
-    UIDisplayChanges::note();
-    m_tableSeparatorInset = tableInsets;
+    setDrawn(m_tableSeparatorInset, tableInsets);
     m_separator->setHidden(!shown);
     m_separator->setBackgroundColor(color);
     setNeedsLayout();
 }
 
 void UITableViewCell::setEditing(bool editing, bool) {
-    UIDisplayChanges::note();
-    m_editing = editing;
+    setDrawn(m_editing, editing);
     if (!editing)
         hideDeleteConfirmation();
     if (m_editingControl)

@@ -76,10 +76,7 @@ class UITableViewCell : public UIView {
 
     UITableViewCellStyle style() const { return m_style; }
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
-    void setReuseIdentifier(std::string identifier) {
-        UIDisplayChanges::note();
-        m_reuseIdentifier = std::move(identifier);
-    }
+    void setReuseIdentifier(std::string identifier) { m_reuseIdentifier = std::move(identifier); }
     // Before the table hands the cell out again: it leaves edit mode, selection,
     // highlight and a shown delete button behind.
     virtual void prepareForReuse();
@@ -98,21 +95,12 @@ class UITableViewCell : public UIView {
     void setAccessoryView(std::shared_ptr<UIView> view);
 
     UITableViewCellSelectionStyle selectionStyle() const { return m_selectionStyle; }
-    void setSelectionStyle(UITableViewCellSelectionStyle style) {
-        UIDisplayChanges::note();
-        m_selectionStyle = style;
-    }
+    void setSelectionStyle(UITableViewCellSelectionStyle style) { setDrawn(m_selectionStyle, style); }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected) {
-        UIDisplayChanges::note();
-        setSelected(selected, false);
-    }
+    void setSelected(bool selected) { setSelected(selected, false); }
     virtual void setSelected(bool selected, bool animated);
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) {
-        UIDisplayChanges::note();
-        setHighlighted(highlighted, false);
-    }
+    void setHighlighted(bool highlighted) { setHighlighted(highlighted, false); }
     virtual void setHighlighted(bool highlighted, bool animated);
 
     std::shared_ptr<UIView> backgroundView() const { return m_backgroundView; }
@@ -125,23 +113,16 @@ class UITableViewCell : public UIView {
     std::optional<UIEdgeInsets> separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(std::optional<UIEdgeInsets> insets);
     UIEdgeInsets layoutMargins() const { return m_layoutMargins; }
-    void setLayoutMargins(UIEdgeInsets margins) {
-        UIDisplayChanges::note();
-        m_layoutMargins = margins;
-    }
+    void setLayoutMargins(UIEdgeInsets margins) { setDrawn(m_layoutMargins, margins); }
     bool preservesSuperviewLayoutMargins() const { return m_preservesSuperviewLayoutMargins; }
     void setPreservesSuperviewLayoutMargins(bool preserves) {
-        UIDisplayChanges::note();
-        m_preservesSuperviewLayoutMargins = preserves;
+        setDrawn(m_preservesSuperviewLayoutMargins, preserves);
     }
 
     // Edit mode: the editing control at the left (for the delete style) pushes the
     // content right.
     bool isEditing() const { return m_editing; }
-    void setEditing(bool editing) {
-        UIDisplayChanges::note();
-        setEditing(editing, false);
-    }
+    void setEditing(bool editing) { setEditing(editing, false); }
     virtual void setEditing(bool editing, bool animated);
     UITableViewCellEditingStyle editingStyle() const { return m_editingStyle; }
     std::shared_ptr<UIButton> editingControl() const { return m_editingControl; }

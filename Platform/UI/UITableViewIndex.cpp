@@ -11,10 +11,8 @@ UITableViewIndex::UITableViewIndex() {
 }
 
 void UITableViewIndex::setTitles(std::vector<std::string> titles) {
-    UIDisplayChanges::note();
-    if (titles == m_titles)
+    if (!setDrawn(m_titles, std::move(titles)))
         return;
-    m_titles = std::move(titles);
     for (auto& label : m_labels)
         label->removeFromSuperview();
     m_labels.clear();
@@ -31,8 +29,7 @@ void UITableViewIndex::setTitles(std::vector<std::string> titles) {
 }
 
 void UITableViewIndex::setTitleColor(const UIColor& color) {
-    UIDisplayChanges::note();
-    m_titleColor = color;
+    setDrawn(m_titleColor, color);
     for (auto& label : m_labels)
         label->setTextColor(color);
 }

@@ -23,10 +23,7 @@ class UITableViewIndex : public UIView {
     void setTitles(std::vector<std::string> titles);
     void setTitleColor(const UIColor& color);
     // Called with the position of the touched title.
-    void setOnSelect(std::function<void(int)> onSelect) {
-        UIDisplayChanges::note();
-        m_onSelect = std::move(onSelect);
-    }
+    void setOnSelect(std::function<void(int)> onSelect) { m_onSelect = std::move(onSelect); }
     // The title's position under a point of the index's own coordinates.
     int indexAtPoint(CGPoint point) const;
 

@@ -35,24 +35,20 @@ bool shows(UITextFieldViewMode mode, bool editing) {
 } // namespace
 
 void UITextField::setText(std::string text) {
-    UIDisplayChanges::note();
-    m_text = std::move(text);
+    setDrawn(m_text, std::move(text));
 }
 
 void UITextField::setPlaceholder(std::string placeholder) {
-    UIDisplayChanges::note();
-    m_placeholder = std::move(placeholder);
-    m_attributedPlaceholder.reset();
+    setDrawn(m_placeholder, std::move(placeholder));
+    setDrawn(m_attributedPlaceholder, std::nullopt);
 }
 
 void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> placeholder) {
-    UIDisplayChanges::note();
-    m_attributedPlaceholder = std::move(placeholder);
-    m_placeholder = m_attributedPlaceholder ? m_attributedPlaceholder->string() : std::string();
+    setDrawn(m_placeholder, placeholder ? placeholder->string() : std::string());
+    setDrawn(m_attributedPlaceholder, std::move(placeholder));
 }
 
 void UITextField::setLeftView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_leftView)
         m_leftView->removeFromSuperview();
     m_leftView = std::move(view);
@@ -62,7 +58,6 @@ void UITextField::setLeftView(std::shared_ptr<UIView> view) {
 }
 
 void UITextField::setRightView(std::shared_ptr<UIView> view) {
-    UIDisplayChanges::note();
     if (m_rightView)
         m_rightView->removeFromSuperview();
     m_rightView = std::move(view);
@@ -76,7 +71,6 @@ bool UITextField::canBecomeFirstResponder() const {
 }
 
 bool UITextField::becomeFirstResponder() {
-    UIDisplayChanges::note();
     if (isFirstResponder())
         return true;
     if (!canBecomeFirstResponder())
@@ -87,9 +81,9 @@ bool UITextField::becomeFirstResponder() {
         return false;
     if (!UIControl::becomeFirstResponder())
         return false;
-    m_editing = true;
+    setDrawn(m_editing, true);
     if (m_clearsOnBeginEditing)
-        m_text.clear();
+        setDrawn(m_text, std::string());
     UIKeyboard::shared().showForResponder(self);
     if (auto delegate = m_delegate.lock())
         delegate->textFieldDidBeginEditing(*this);
@@ -100,7 +94,6 @@ bool UITextField::becomeFirstResponder() {
 }
 
 bool UITextField::resignFirstResponder() {
-    UIDisplayChanges::note();
     if (!isFirstResponder())
         return true;
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
@@ -109,7 +102,7 @@ bool UITextField::resignFirstResponder() {
             return false;
     if (!UIControl::resignFirstResponder())
         return false;
-    m_editing = false;
+    setDrawn(m_editing, false);
     if (!isTransferringFirstResponder())
         UIKeyboard::shared().hide();
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
@@ -127,12 +120,11 @@ void UITextField::textDidChange() {
 }
 
 bool UITextField::replaceCharactersInRange(NSRange range, const std::string& replacement) {
-    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto delegate = m_delegate.lock();
         delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement))
         return false;
-    m_text = Utf16Text::replacing(m_text, range.location, range.length, replacement);
+    setDrawn(m_text, Utf16Text::replacing(m_text, range.location, range.length, replacement));
     textDidChange();
     return true;
 }
@@ -147,11 +139,10 @@ bool UITextField::deleteBackward() {
 }
 
 bool UITextField::clearText() {
-    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto delegate = m_delegate.lock(); delegate && !delegate->textFieldShouldClear(*this))
         return false;
-    m_text.clear();
+    setDrawn(m_text, std::string());
     textDidChange();
     return true;
 }

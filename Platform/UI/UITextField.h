@@ -68,62 +68,32 @@ class UITextField : public UIControl {
     const std::optional<NSAttributedString>& attributedPlaceholder() const { return m_attributedPlaceholder; }
     void setAttributedPlaceholder(std::optional<NSAttributedString> placeholder);
     const UIFont& font() const { return m_font; }
-    void setFont(const UIFont& font) {
-        UIDisplayChanges::note();
-        m_font = font;
-    }
+    void setFont(const UIFont& font) { setDrawn(m_font, font); }
     const UIColor& textColor() const { return m_textColor; }
-    void setTextColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_textColor = color;
-    }
+    void setTextColor(const UIColor& color) { setDrawn(m_textColor, color); }
     NSTextAlignment textAlignment() const { return m_textAlignment; }
-    void setTextAlignment(NSTextAlignment alignment) {
-        UIDisplayChanges::note();
-        m_textAlignment = alignment;
-    }
+    void setTextAlignment(NSTextAlignment alignment) { setDrawn(m_textAlignment, alignment); }
     UITextBorderStyle borderStyle() const { return m_borderStyle; }
-    void setBorderStyle(UITextBorderStyle style) {
-        UIDisplayChanges::note();
-        m_borderStyle = style;
-    }
+    void setBorderStyle(UITextBorderStyle style) { setDrawn(m_borderStyle, style); }
     const std::shared_ptr<UIImage>& background() const { return m_background; }
-    void setBackground(std::shared_ptr<UIImage> image) {
-        UIDisplayChanges::note();
-        m_background = std::move(image);
-    }
+    void setBackground(std::shared_ptr<UIImage> image) { setDrawn(m_background, std::move(image)); }
     UITextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
-    void setClearButtonMode(UITextFieldViewMode mode) {
-        UIDisplayChanges::note();
-        m_clearButtonMode = mode;
-    }
+    void setClearButtonMode(UITextFieldViewMode mode) { setDrawn(m_clearButtonMode, mode); }
     bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
-    void setClearsOnBeginEditing(bool clears) {
-        UIDisplayChanges::note();
-        m_clearsOnBeginEditing = clears;
-    }
+    void setClearsOnBeginEditing(bool clears) { setDrawn(m_clearsOnBeginEditing, clears); }
     std::shared_ptr<UIView> leftView() const { return m_leftView; }
     void setLeftView(std::shared_ptr<UIView> view);
     UITextFieldViewMode leftViewMode() const { return m_leftViewMode; }
-    void setLeftViewMode(UITextFieldViewMode mode) {
-        UIDisplayChanges::note();
-        m_leftViewMode = mode;
-    }
+    void setLeftViewMode(UITextFieldViewMode mode) { setDrawn(m_leftViewMode, mode); }
     std::shared_ptr<UIView> rightView() const { return m_rightView; }
     void setRightView(std::shared_ptr<UIView> view);
     UITextFieldViewMode rightViewMode() const { return m_rightViewMode; }
-    void setRightViewMode(UITextFieldViewMode mode) {
-        UIDisplayChanges::note();
-        m_rightViewMode = mode;
-    }
+    void setRightViewMode(UITextFieldViewMode mode) { setDrawn(m_rightViewMode, mode); }
 
     UITextInputTraits& traits() { return m_traits; }
     const UITextInputTraits& traits() const { return m_traits; }
     bool isSecureTextEntry() const { return m_traits.secureTextEntry; }
-    void setSecureTextEntry(bool secure) {
-        UIDisplayChanges::note();
-        m_traits.secureTextEntry = secure;
-    }
+    void setSecureTextEntry(bool secure) { setDrawn(m_traits.secureTextEntry, secure); }
     UIKeyboardType keyboardType() const { return m_traits.keyboardType; }
     void setKeyboardType(UIKeyboardType type) { m_traits.keyboardType = type; }
     UIReturnKeyType returnKeyType() const { return m_traits.returnKeyType; }
@@ -133,14 +103,10 @@ class UITextField : public UIControl {
     void setDelegate(std::weak_ptr<UITextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
 
     std::shared_ptr<UIView> inputView() const override { return m_inputView; }
-    void setInputView(std::shared_ptr<UIView> view) {
-        UIDisplayChanges::note();
-        m_inputView = std::move(view);
-    }
+    void setInputView(std::shared_ptr<UIView> view) { setDrawn(m_inputView, std::move(view)); }
     std::shared_ptr<UIView> inputAccessoryView() const override { return m_inputAccessoryView; }
     void setInputAccessoryView(std::shared_ptr<UIView> view) {
-        UIDisplayChanges::note();
-        m_inputAccessoryView = std::move(view);
+        setDrawn(m_inputAccessoryView, std::move(view));
     }
     bool isEditing() const { return m_editing; }
 

@@ -17,28 +17,24 @@ UITextView::UITextView() {
 }
 
 void UITextView::setText(std::string text) {
-    UIDisplayChanges::note();
-    m_text = std::move(text);
-    m_attributedText.reset();
+    setDrawn(m_text, std::move(text));
+    setDrawn(m_attributedText, std::nullopt);
     setNeedsLayout();
 }
 
 void UITextView::setAttributedText(std::optional<NSAttributedString> text) {
-    UIDisplayChanges::note();
-    m_attributedText = std::move(text);
-    m_text = m_attributedText ? m_attributedText->string() : std::string();
+    setDrawn(m_text, text ? text->string() : std::string());
+    setDrawn(m_attributedText, std::move(text));
     setNeedsLayout();
 }
 
 void UITextView::setFont(const UIFont& font) {
-    UIDisplayChanges::note();
-    m_font = font;
+    setDrawn(m_font, font);
     setNeedsLayout();
 }
 
 void UITextView::setEditable(bool editable) {
-    UIDisplayChanges::note();
-    m_editable = editable;
+    setDrawn(m_editable, editable);
     if (!editable && isFirstResponder())
         resignFirstResponder();
 }
@@ -53,7 +49,6 @@ bool UITextView::canBecomeFirstResponder() const {
 }
 
 bool UITextView::becomeFirstResponder() {
-    UIDisplayChanges::note();
     if (isFirstResponder())
         return true;
     if (!canBecomeFirstResponder())
@@ -63,7 +58,7 @@ bool UITextView::becomeFirstResponder() {
         return false;
     if (!UIScrollView::becomeFirstResponder())
         return false;
-    m_editing = true;
+    setDrawn(m_editing, true);
     UIKeyboard::shared().showForResponder(self);
     if (auto delegate = m_textDelegate.lock())
         delegate->textViewDidBeginEditing(*this);
@@ -72,7 +67,6 @@ bool UITextView::becomeFirstResponder() {
 }
 
 bool UITextView::resignFirstResponder() {
-    UIDisplayChanges::note();
     if (!isFirstResponder())
         return true;
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
@@ -81,7 +75,7 @@ bool UITextView::resignFirstResponder() {
             return false;
     if (!UIScrollView::resignFirstResponder())
         return false;
-    m_editing = false;
+    setDrawn(m_editing, false);
     if (!isTransferringFirstResponder())
         UIKeyboard::shared().hide();
     if (auto delegate = m_textDelegate.lock())
@@ -91,13 +85,12 @@ bool UITextView::resignFirstResponder() {
 }
 
 bool UITextView::replaceCharactersInRange(NSRange range, const std::string& replacement) {
-    UIDisplayChanges::note();
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
     if (auto delegate = m_textDelegate.lock();
         delegate && !delegate->shouldChangeTextInRange(*this, range, replacement))
         return false;
-    m_text = Utf16Text::replacing(m_text, range.location, range.length, replacement);
-    m_attributedText.reset();
+    setDrawn(m_text, Utf16Text::replacing(m_text, range.location, range.length, replacement));
+    setDrawn(m_attributedText, std::nullopt);
     setNeedsLayout();
     if (auto delegate = m_textDelegate.lock())
         delegate->textViewDidChange(*this);

@@ -44,27 +44,15 @@ class UITextView : public UIScrollView {
     const UIFont& font() const { return m_font; }
     void setFont(const UIFont& font);
     const UIColor& textColor() const { return m_textColor; }
-    void setTextColor(const UIColor& color) {
-        UIDisplayChanges::note();
-        m_textColor = color;
-    }
+    void setTextColor(const UIColor& color) { setDrawn(m_textColor, color); }
     NSTextAlignment textAlignment() const { return m_textAlignment; }
-    void setTextAlignment(NSTextAlignment alignment) {
-        UIDisplayChanges::note();
-        m_textAlignment = alignment;
-    }
+    void setTextAlignment(NSTextAlignment alignment) { setDrawn(m_textAlignment, alignment); }
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
     bool isSelectable() const { return m_selectable; }
-    void setSelectable(bool selectable) {
-        UIDisplayChanges::note();
-        m_selectable = selectable;
-    }
+    void setSelectable(bool selectable) { setDrawn(m_selectable, selectable); }
     UIEdgeInsets textContainerInset() const { return m_textContainerInset; }
-    void setTextContainerInset(UIEdgeInsets insets) {
-        UIDisplayChanges::note();
-        m_textContainerInset = insets;
-    }
+    void setTextContainerInset(UIEdgeInsets insets) { setDrawn(m_textContainerInset, insets); }
     UITextInputTraits& traits() { return m_traits; }
     const UITextInputTraits& traits() const { return m_traits; }
 
@@ -72,14 +60,10 @@ class UITextView : public UIScrollView {
     void setDelegate(std::weak_ptr<UITextViewDelegate> delegate);
 
     std::shared_ptr<UIView> inputView() const override { return m_inputView; }
-    void setInputView(std::shared_ptr<UIView> view) {
-        UIDisplayChanges::note();
-        m_inputView = std::move(view);
-    }
+    void setInputView(std::shared_ptr<UIView> view) { setDrawn(m_inputView, std::move(view)); }
     std::shared_ptr<UIView> inputAccessoryView() const override { return m_inputAccessoryView; }
     void setInputAccessoryView(std::shared_ptr<UIView> view) {
-        UIDisplayChanges::note();
-        m_inputAccessoryView = std::move(view);
+        setDrawn(m_inputAccessoryView, std::move(view));
     }
     bool isEditing() const { return m_editing; }
 

@@ -21,20 +21,17 @@ void UIToolbar::initWithFrame(CGRect frame) {
 }
 
 void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
-    UIDisplayChanges::note();
     setItems(std::move(items), false);
 }
 
 void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
-    UIDisplayChanges::note();
-    m_items = std::move(items);
+    setDrawn(m_items, std::move(items));
     m_itemsDirty = true;
     setNeedsLayout();
 }
 
 void UIToolbar::setBarTintColor(std::optional<UIColor> color) {
-    UIDisplayChanges::note();
-    m_barTintColor = std::move(color);
+    setDrawn(m_barTintColor, std::move(color));
     setBackgroundColor(m_barTintColor ? *m_barTintColor : UIColor(247 / 255.0, 247 / 255.0, 247 / 255.0));
     m_itemsDirty = true;
     setNeedsLayout();

@@ -104,16 +104,15 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(CGRect frame) {
-    UIDisplayChanges::note();
     CGSize oldSize = m_bounds.size;
     if (m_transform.isIdentity()) {
-        m_origin = frame.origin;
-        m_bounds.size = frame.size;
+        setDrawn(m_origin, frame.origin);
+        setDrawn(m_bounds.size, frame.size);
     } else {
         // With a transform the frame is only a bounding box; keep the size and move the
         // centre.
-        m_origin =
-            CGPointMake(frame.midX() - m_bounds.size.width / 2, frame.midY() - m_bounds.size.height / 2);
+        setDrawn(m_origin, CGPointMake(frame.midX() - m_bounds.size.width / 2,
+                                       frame.midY() - m_bounds.size.height / 2));
     }
     if (oldSize != m_bounds.size) {
         applyAutoresizing(oldSize);
@@ -122,11 +121,10 @@ void UIView::setFrame(CGRect frame) {
 }
 
 void UIView::setBounds(CGRect bounds) {
-    UIDisplayChanges::note();
     CGPoint c = center();
     CGSize oldSize = m_bounds.size;
-    m_bounds = bounds;
-    m_origin = CGPointMake(c.x - bounds.size.width / 2, c.y - bounds.size.height / 2);
+    setDrawn(m_bounds, bounds);
+    setDrawn(m_origin, CGPointMake(c.x - bounds.size.width / 2, c.y - bounds.size.height / 2));
     if (oldSize != bounds.size) {
         applyAutoresizing(oldSize);
         setNeedsLayout();
@@ -138,8 +136,7 @@ CGPoint UIView::center() const {
 }
 
 void UIView::setCenter(CGPoint center) {
-    UIDisplayChanges::note();
-    m_origin = CGPointMake(center.x - m_bounds.size.width / 2, center.y - m_bounds.size.height / 2);
+    setDrawn(m_origin, CGPointMake(center.x - m_bounds.size.width / 2, center.y - m_bounds.size.height / 2));
 }
 
 // Tree
@@ -243,10 +240,10 @@ void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const std::
 }
 
 void UIView::removeFromSuperview() {
-    UIDisplayChanges::note();
     auto parent = superview();
     if (!parent)
         return;
+    UIDisplayChanges::note();
     // NOTE: We protect ourselves: the superview's list may hold the last reference.
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
     auto oldWindow = window();
@@ -266,24 +263,22 @@ void UIView::removeFromSuperview() {
     parent->setNeedsLayout();
 }
 
-void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& viewArgument) {
-    UIDisplayChanges::note();
-    const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
-    auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
-    if (it == m_subviews.end())
-        return;
-    m_subviews.erase(it);
-    m_subviews.push_back(view);
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+    restackSubview(view, true);
 }
 
-void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& viewArgument) {
-    UIDisplayChanges::note();
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+    restackSubview(view, false);
+}
+
+void UIView::restackSubview(const std::shared_ptr<UIView>& viewArgument, bool toFront) {
     const std::shared_ptr<UIView> view = viewArgument; // may refer into m_subviews
     auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
     if (it == m_subviews.end())
         return;
+    UIDisplayChanges::note();
     m_subviews.erase(it);
-    m_subviews.insert(m_subviews.begin(), view);
+    m_subviews.insert(toFront ? m_subviews.end() : m_subviews.begin(), view);
 }
 
 void UIView::exchangeSubviewAtIndex(size_t index1, size_t index2) {
@@ -317,7 +312,6 @@ bool UIView::clipsToBounds() const {
     return m_layer->masksToBounds();
 }
 void UIView::setClipsToBounds(bool clips) {
-    UIDisplayChanges::note();
     m_layer->setMasksToBounds(clips);
 }
 

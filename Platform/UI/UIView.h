@@ -108,10 +108,7 @@ class UIView : public UIResponder {
     CGPoint center() const;
     void setCenter(CGPoint center);
     CGAffineTransform transform() const { return m_transform; }
-    void setTransform(const CGAffineTransform& transform) {
-        UIDisplayChanges::note();
-        m_transform = transform;
-    }
+    void setTransform(const CGAffineTransform& transform) { setDrawn(m_transform, transform); }
 
     // Tree.
     std::shared_ptr<UIView> superview() const { return m_superview.lock(); }
@@ -141,15 +138,9 @@ class UIView : public UIResponder {
 
     // Look.
     bool isHidden() const { return m_hidden; }
-    virtual void setHidden(bool hidden) {
-        UIDisplayChanges::note();
-        m_hidden = hidden;
-    }
+    virtual void setHidden(bool hidden) { setDrawn(m_hidden, hidden); }
     CGFloat alpha() const { return m_alpha; }
-    void setAlpha(CGFloat alpha) {
-        UIDisplayChanges::note();
-        m_alpha = alpha;
-    }
+    void setAlpha(CGFloat alpha) { setDrawn(m_alpha, alpha); }
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
     bool clipsToBounds() const;
@@ -157,20 +148,13 @@ class UIView : public UIResponder {
     // Unset (nil) draws nothing behind the view's contents.
     const std::optional<UIColor>& backgroundColor() const { return m_backgroundColor; }
     virtual void setBackgroundColor(std::optional<UIColor> color) {
-        UIDisplayChanges::note();
-        m_backgroundColor = std::move(color);
+        setDrawn(m_backgroundColor, std::move(color));
     }
     UIViewContentMode contentMode() const { return m_contentMode; }
-    void setContentMode(UIViewContentMode mode) {
-        UIDisplayChanges::note();
-        m_contentMode = mode;
-    }
+    void setContentMode(UIViewContentMode mode) { setDrawn(m_contentMode, mode); }
     // The tint set on this view, or else its superview's, or else the system blue.
     UIColor tintColor() const;
-    void setTintColor(std::optional<UIColor> color) {
-        UIDisplayChanges::note();
-        m_tintColor = std::move(color);
-    }
+    void setTintColor(std::optional<UIColor> color) { setDrawn(m_tintColor, std::move(color)); }
     CALayer& layer() const { return *m_layer; }
     const std::shared_ptr<CALayer>& layerPointer() const { return m_layer; }
 
@@ -283,6 +267,8 @@ class UIView : public UIResponder {
     friend class UIViewController;
     friend class NSLayoutConstraint;
     void attachSubview(const std::shared_ptr<UIView>& view, size_t index);
+    // Moves a subview in front of (or behind) all the others.
+    void restackSubview(const std::shared_ptr<UIView>& view, bool toFront);
     void notifyWindowChange(const std::shared_ptr<UIWindow>& oldWindow,
                             const std::shared_ptr<UIWindow>& newWindow, bool before);
     void applyAutoresizing(CGSize oldSize);

@@ -21,7 +21,6 @@ std::shared_ptr<UIScreen> UIWindow::screen() const {
 }
 
 void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& controller) {
-    UIDisplayChanges::note();
     if (controller == m_rootViewController)
         return;
     auto old = m_rootViewController;
@@ -48,7 +47,6 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
 }
 
 void UIWindow::setHidden(bool hidden) {
-    UIDisplayChanges::note();
     if (hidden == isHidden())
         return;
     UIView::setHidden(hidden);

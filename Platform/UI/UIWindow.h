@@ -27,10 +27,7 @@ class UIWindow : public UIView {
     std::shared_ptr<UIViewController> rootViewController() const { return m_rootViewController; }
     void setRootViewController(const std::shared_ptr<UIViewController>& controller);
     UIWindowLevel windowLevel() const { return m_windowLevel; }
-    void setWindowLevel(UIWindowLevel level) {
-        UIDisplayChanges::note();
-        m_windowLevel = level;
-    }
+    void setWindowLevel(UIWindowLevel level) { setDrawn(m_windowLevel, level); }
     std::shared_ptr<UIScreen> screen() const;
 
     void makeKeyAndVisible();
