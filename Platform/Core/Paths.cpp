@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,34 @@ fs::path userHome() {
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
         return entry->pw_dir;
     return fs::temp_directory_path();
+}
+
+// The value of XDG_PICTURES_DIR in a user-dirs file: a line XDG_PICTURES_DIR="..." that
+// holds "$HOME/..." or an absolute path, a backslash escaping the character after it.
+// The last such line holds, as when a shell reads the file.
+std::optional<fs::path> picturesDirectoryInUserDirs(const fs::path& file, const std::string& home) {
+    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+    std::ifstream in(file);
+    std::optional<fs::path> found;
+    for (std::string line; std::getline(in, line);) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value;
+        size_t i = start + key.size();
+        for (; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            value += line[i];
+        }
+        if (i == line.size())
+            continue;
+        if (value == "$HOME" || value.starts_with("$HOME/"))
+            found = fs::path(home + value.substr(5));
+        else if (value.starts_with("/"))
+            found = fs::path(value);
+    }
+    return found;
 }
 
 fs::path defaultRoot() {
@@ -87,4 +118,21 @@ fs::path Paths::cachesDirectory() {
 }
 fs::path Paths::preferencesDirectory() {
     return ensured(libraryDirectory() / "Preferences");
+}
+
+fs::path Paths::userPicturesDirectory() {
+    const fs::path home = userHome();
+    fs::path folder;
+    if (const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR"); fromEnvironment && *fromEnvironment == '/') {
+        folder = fromEnvironment;
+    } else {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        fs::path config = configHome && *configHome == '/' ? fs::path(configHome) : home / ".config";
+        folder = picturesDirectoryInUserDirs(config / "user-dirs.dirs", home.string()).value_or(home / "Pictures");
+    }
+    // The user-dirs rules switch a folder off by setting it to the home folder.
+    std::error_code error;
+    if (fs::equivalent(folder, home, error))
+        return {};
+    return folder;
 }

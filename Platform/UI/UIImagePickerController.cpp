@@ -76,7 +76,7 @@ class PhotoLibraryScreen : public UIViewController,
     void viewDidLoad() override {
         setTitle(LibraryTitle);
         navigationItem()->setRightBarButtonItem(cancelItem(m_picker));
-        m_paths = UIPhotoAlbum::imagePaths();
+        m_paths = UIPhotoAlbum::libraryPaths();
         auto root = view();
         root->setBackgroundColor(UIColor::whiteColor());
         auto layout = std::make_shared<UICollectionViewFlowLayout>();

@@ -37,8 +37,8 @@ class UIImagePickerControllerDelegate {
 
 // UIImagePickerController lets the user take a photo with the camera or choose one from
 // the photo library, in screens of its own (it is a navigation controller, presented
-// modally). The library is the saved-photos album (UIPhotoAlbum), shown as a grid;
-// a tap on a photo picks it. The camera, available when the settings say the device
+// modally). The library is the saved-photos album with the user's pictures folder
+// (UIPhotoAlbum::libraryPaths), shown as a grid; a tap on a photo picks it. The camera, available when the settings say the device
 // has one, takes the picture its capture source gives (tests set one) when the shutter
 // button is pressed. A pick hands the delegate the original image (and, when editing
 // is allowed, the same image as the edited one); the cancel button tells the delegate

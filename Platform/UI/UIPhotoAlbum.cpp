@@ -31,6 +31,17 @@ bool isImageFile(const fs::path& path) {
     return extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".gif";
 }
 
+// The image files directly inside the folder, by name.
+std::vector<fs::path> imageFilesIn(const fs::path& folder) {
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error) && isImageFile(it->path()))
+            paths.push_back(it->path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 Error albumError(const std::string& description) {
     return Error(UIPhotoAlbum::ErrorDomain, -1, description);
 }
@@ -42,12 +53,15 @@ fs::path UIPhotoAlbum::directory() {
 }
 
 std::vector<fs::path> UIPhotoAlbum::imagePaths() {
-    std::vector<fs::path> paths;
-    std::error_code error;
-    for (fs::directory_iterator it(directory(), error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error) && isImageFile(it->path()))
-            paths.push_back(it->path());
-    std::sort(paths.begin(), paths.end());
+    return imageFilesIn(directory());
+}
+
+std::vector<fs::path> UIPhotoAlbum::libraryPaths() {
+    auto paths = imagePaths();
+    if (fs::path pictures = Paths::userPicturesDirectory(); !pictures.empty()) {
+        auto more = imageFilesIn(pictures);
+        paths.insert(paths.end(), more.begin(), more.end());
+    }
     return paths;
 }
 

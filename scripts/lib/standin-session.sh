@@ -8,7 +8,9 @@
 # tour moves the server's clock on (KORVANE_TOUR_CONTROL_SECRET). It sets standin_pid,
 # standin_base, standin_payment and standin_account. standin_stop stops the server and
 # waits for it. tour_home HOME puts a photo of a vehicle licence into the photo album of
-# the app's home HOME, for the tour's maintenance query.
+# the app's home HOME, for the maintenance query. user_pictures_folder prints the user's
+# pictures folder, which the app's photo library also shows, as the app finds it
+# (nothing when the user has switched it off).
 
 # A JSON string of the text (the texts here are addresses and paths).
 standin_json() {
@@ -92,6 +94,22 @@ tour_home() {
         -fill none -stroke '#c0392b' -strokewidth 6 -draw 'circle 790,500 790,420' \
         -stroke none -fill '#c0392b' -pointsize 26 -annotate +735+485 '车辆管理所' \
         -quality 88 "$album/IMG_0001.JPG"
+}
+
+user_pictures_folder() {
+    local folder=""
+    [[ "${XDG_PICTURES_DIR:-}" == /* ]] && folder=$XDG_PICTURES_DIR
+    if [[ -z "$folder" ]]; then
+        local config=${XDG_CONFIG_HOME:-}
+        [[ "$config" == /* ]] || config="$HOME/.config"
+        # Its last XDG_PICTURES_DIR="..." line: "$HOME/..." or an absolute path.
+        if [[ -f "$config/user-dirs.dirs" ]]; then
+            folder=$(sed -n 's/^[[:space:]]*XDG_PICTURES_DIR="\(.*\)"[[:space:]]*$/\1/p' "$config/user-dirs.dirs" | tail -n 1)
+            [[ "$folder" == '$HOME' || "$folder" == '$HOME/'* ]] && folder="$HOME${folder#'$HOME'}"
+        fi
+        [[ "$folder" == /* ]] || folder="$HOME/Pictures"
+    fi
+    [[ "${folder%/}" == "${HOME%/}" ]] || echo "$folder"
 }
 
 standin_stop() {

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const HiddenVariables[] = {"KORVANE_HOME", "KORVANE_SETTINGS", "KORVANE_ALIPAY_RSA_PRIVATE_KEY",
-                                       "KORVANE_WXPAY_MERCHANT_KEY"};
+                                       "KORVANE_WXPAY_MERCHANT_KEY", "XDG_PICTURES_DIR"};
 } // namespace
 
 TestHome::TestHome() : m_folder("korvane-home") {
@@ -20,6 +20,8 @@ TestHome::TestHome() : m_folder("korvane-home") {
         m_savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         ::unsetenv(name);
     }
+    // The developer's own pictures never reach the photo library of a test.
+    ::setenv("XDG_PICTURES_DIR", picturesFolder().c_str(), 1);
     Paths::setHomeRoot(root());
     // What was read for the previous root and environment is read anew.
     SharedState::resetHomeState();

@@ -13,8 +13,8 @@
 
 // TestHome gives a test its own home root in a new temporary folder, with fresh
 // settings (the shipped defaults only: the developer's KORVANE_SETTINGS, KORVANE_HOME
-// and secret variables are hidden while it lives), fresh preferences and an empty
-// credential store. Destroying it removes the folder and puts everything back.
+// and secret variables are hidden while it lives), fresh preferences, an empty
+// credential store and a pictures folder of its own (XDG_PICTURES_DIR, not created). Destroying it removes the folder and puts everything back.
 // Create it on the main thread before any worker touches files.
 class TestHome {
   public:
@@ -24,6 +24,8 @@ class TestHome {
     TestHome& operator=(const TestHome&) = delete;
 
     const std::filesystem::path& root() const { return m_folder.path(); }
+    // The user's pictures folder while the home lives: <root>/Pictures.
+    std::filesystem::path picturesFolder() const { return root() / "Pictures"; }
 
     // Writes `contents` to a file under the root (folders created), answers its path.
     std::filesystem::path writeFile(const std::filesystem::path& relative, std::string_view contents) const;

@@ -78,6 +78,49 @@ TEST(PathsTest, TheHomeRootFollowsTheEnvironmentThenTheSettingsThenXdg) {
     EXPECT_EQ(Paths::homeRoot(), home.root() / "test") << "a test's root wins";
 }
 
+TEST(PathsTest, ThePicturesFolderFollowsTheEnvironmentThenTheUserDirsFile) {
+    TestHome home;
+    const fs::path user = home.root() / "user";
+    fs::create_directories(user);
+    ScopedEnvironment homeVariable("HOME", user.c_str());
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", nullptr);
+    const std::string ownPictures = (home.root() / "own").string();
+    const std::string homeItself = user.string() + "/";
+    struct Case {
+        const char* environment; // XDG_PICTURES_DIR, null for none
+        const char* userDirs;    // ~/.config/user-dirs.dirs, null for none
+        fs::path expected;       // empty: the user has no pictures folder
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, user / "Pictures"},
+        {ownPictures.c_str(), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ownPictures},
+        {"relative/pictures", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", user / "Bilder"},
+        {nullptr,
+         "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/My \\\"Photos\\\"\"\n",
+         user / "My \"Photos\""},
+        {nullptr, "XDG_PICTURES_DIR=\"/srv/photos\"\nXDG_PICTURES_DIR=\"/srv/later\"\n", "/srv/later"},
+        {nullptr, "XDG_PICTURES_DIR=\"~/Photos\"\n", user / "Pictures"},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/Photos\n", user / "Pictures"},
+        {nullptr, "#XDG_PICTURES_DIR=\"/srv/photos\"\n", user / "Pictures"},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"\n", fs::path()},
+        {homeItself.c_str(), nullptr, fs::path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userDirs ? c.userDirs : "no user-dirs file");
+        ScopedEnvironment pictures("XDG_PICTURES_DIR", c.environment);
+        fs::remove_all(user / ".config");
+        if (c.userDirs)
+            home.writeFile("user/.config/user-dirs.dirs", c.userDirs);
+        EXPECT_EQ(Paths::userPicturesDirectory(), c.expected);
+        EXPECT_FALSE(fs::exists(user / "Pictures")) << "the folder is only ever read";
+    }
+    // The user-dirs file lies where XDG_CONFIG_HOME says, when that is absolute.
+    ScopedEnvironment pictures("XDG_PICTURES_DIR", nullptr);
+    home.writeFile("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/configured\"\n");
+    ScopedEnvironment configured("XDG_CONFIG_HOME", (home.root() / "config").c_str());
+    EXPECT_EQ(Paths::userPicturesDirectory(), "/srv/configured");
+}
+
 TEST(BundleTest, FindsResourcesUnderItsFolderOnly) {
     TestHome home;
     Bundle& bundle = Bundle::main();

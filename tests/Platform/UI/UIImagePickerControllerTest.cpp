@@ -163,3 +163,37 @@ TEST_F(UIImagePickerControllerTest, AlbumSavesReportSuccessAndFailure) {
     EXPECT_EQ(failure->domain, UIPhotoAlbum::ErrorDomain);
     EXPECT_EQ(saveAndWait(nullptr).has_value(), true);
 }
+
+TEST_F(UIImagePickerControllerTest, TheUsersPicturesFollowTheAlbumsAndAreOnlyRead) {
+    putInAlbum("IMG_0001.PNG", solidImage(40, 30, 1));
+    auto jpeg = solidImage(50, 20, 0)->jpegData(0.9);
+    auto png = solidImage(24, 36, 0.5)->pngData();
+    ASSERT_TRUE(jpeg && png);
+    auto pictures = std::filesystem::relative(home.picturesFolder(), home.root());
+    home.writeFile(pictures / "b licence.JPEG", std::string(jpeg->begin(), jpeg->end()));
+    home.writeFile(pictures / "a.png", std::string(png->begin(), png->end()));
+    home.writeFile(pictures / "c.gif", "GIF89a, but not really");
+    home.writeFile(pictures / "notes.txt", "no picture");
+    home.writeFile(pictures / "Holidays/d.png", std::string(png->begin(), png->end()));
+    auto listing = [&] {
+        std::vector<std::filesystem::path> names;
+        for (auto& entry : std::filesystem::recursive_directory_iterator(home.picturesFolder()))
+            names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto before = listing();
+
+    form->choose(UIImagePickerControllerSourceTypePhotoLibrary);
+    driver.advance(UIViewController::TransitionDuration);
+    ASSERT_NE(driver.shownImagePicker(), nullptr);
+    EXPECT_EQ(driver.shownImagePicker()->photoLibraryView()->numberOfItemsInSection(0), 4);
+    EXPECT_TRUE(driver.pickPhoto(2));
+    ASSERT_NE(form->picked, nullptr);
+    EXPECT_EQ(form->picked->size(), CGSizeMake(50, 20));
+
+    // Saving goes to the album; the pictures folder stays as it was.
+    EXPECT_EQ(saveAndWait(form->picked), std::nullopt);
+    EXPECT_EQ(UIPhotoAlbum::imagePaths().size(), 2u);
+    EXPECT_EQ(listing(), before);
+}
