@@ -1,6 +1,7 @@
 #include "Platform/Window/DesktopURLOpener.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIApplication.h"
 
@@ -78,7 +79,10 @@ void DesktopURLOpener::handle(const std::string& url, const Launcher& launcher) 
         auto numbers = UIApplication::sharedApplication()->dialledNumbers();
         std::string number = numbers.empty() ? std::string() : numbers.back();
         Log::info("would dial " + number + " (no telephone on this computer)");
-        UIAlertView::create(number, "这台电脑无法拨打电话，请用手机拨打此号码", {}, "好")->show();
+        // The hotline is dialled as digits but shown as the settings write it for people.
+        const Settings& settings = Settings::shared();
+        std::string shown = number == settings.hotlineDialling() ? settings.hotlineDisplay() : number;
+        UIAlertView::create(shown, "这台电脑无法拨打电话，请用手机拨打此号码", {}, "好")->show();
         return;
     }
     if (!isWebURL(url))

@@ -7,7 +7,8 @@
 
 // DesktopURLOpener does on a desktop what the phone does with the URLs the app opens.
 // A call ("telprompt:" or "tel:") cannot be dialled here: an alert shows the number that
-// would be dialled, and the log says so. A web page ("http:" or "https:") goes to the
+// would be dialled (the hotline as the settings write it for people, "400-000-0000"
+// where "4000000000" is dialled), and the log says so. A web page ("http:" or "https:") goes to the
 // desktop's opener (xdg-open) only after the user confirms it in an alert, because the
 // address may come from the server. Other URLs (the payment providers' and the app's
 // own scheme) stay inside the app: they are only recorded, as before. Main thread only.

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIAlertBase.h"
 #include "Platform/UI/UIAlertView.h"
 #include "Platform/UI/UIApplication.h"
+#include "tests/Support/TestHome.h"
 #include "tests/Support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 namespace {
 
 struct DesktopURLOpenerTest : ::testing::Test {
+    TestHome home;
     UITestDriver driver;
     std::vector<std::vector<std::string>> launched;
     void SetUp() override {
@@ -22,13 +24,26 @@ struct DesktopURLOpenerTest : ::testing::Test {
     bool open(const std::string& url) { return UIApplication::sharedApplication()->openURL(url); }
 };
 
-TEST_F(DesktopURLOpenerTest, ACallShowsTheNumberItWouldDial) {
-    open("telprompt://4000000000");
-    ASSERT_EQ(driver.shownAlerts().size(), 1u);
-    EXPECT_EQ(driver.topAlert()->title(), "4000000000");
-    EXPECT_TRUE(driver.pressAlertButton("好"));
+TEST_F(DesktopURLOpenerTest, ACallShowsTheNumberItWouldDialAsTheSettingsWriteIt) {
+    struct Case {
+        const char* url;
+        const char* dialled;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"telprompt://4000000000", "4000000000", "400-000-0000"},
+        {"tel:4000000000", "4000000000", "400-000-0000"},
+        {"tel:10086", "10086", "10086"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        open(c.url);
+        ASSERT_EQ(driver.shownAlerts().size(), 1u);
+        EXPECT_EQ(driver.topAlert()->title(), c.shown);
+        EXPECT_TRUE(driver.pressAlertButton("好"));
+        EXPECT_EQ(UIApplication::sharedApplication()->dialledNumbers().back(), c.dialled);
+    }
     EXPECT_TRUE(launched.empty());
-    EXPECT_EQ(UIApplication::sharedApplication()->dialledNumbers(), std::vector<std::string>{"4000000000"});
 }
 
 TEST_F(DesktopURLOpenerTest, AWebPageLeavesOnlyWhenTheUserConfirms) {
