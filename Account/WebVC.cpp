@@ -113,8 +113,10 @@ void WebVC::webViewDidFinishLoad(UIWebView&) {
     reflashButtonState();
 }
 
-void WebVC::didFailLoadWithError(UIWebView&, const Error&) {
+void WebVC::didFailLoadWithError(UIWebView& web, const Error&) {
     HUDView::dismissCurrent();
-    HUDView::showMessageToView(view(), "加载失败", std::nullopt, true, 1.5);
+    // Over the page only and until the next load or a tap, so the page never goes blank
+    // and the bars stay usable.
+    HUDView::showMessageToView(web.sharedAs<UIView>(), "加载失败", std::nullopt, true);
     reflashButtonState();
 }

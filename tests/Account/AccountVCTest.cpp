@@ -5,8 +5,10 @@
 #include "Account/RechargeVC.h"
 #include "Account/UserProtocolVC.h"
 #include "Account/WebVC.h"
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/Net/NetworkActivity.h"
+#include "Platform/Net/URLRequest.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
@@ -233,14 +235,27 @@ TEST_F(WebVCTest, BackAndForwardFollowTheHistoryAfterLoadsAndPresses) {
     EXPECT_FALSE(driver.presentedViewController());
 }
 
-TEST_F(WebVCTest, AFailedLoadSaysSoAndDoneStillCloses) {
+TEST_F(WebVCTest, APageThatCannotLoadShowsTheOverlayThenSaysSoUntilTheNextLoad) {
+    // Nothing listens on port 1 of the loopback: the connection is refused.
     Settings::shared().set("operatorHomePage", Value("http://127.0.0.1:1/"));
-    auto page = present();
-    ASSERT_TRUE(driver.waitForWebLoad(page->webView.lock()));
-    EXPECT_TRUE(driver.viewWithText("加载失败"));
+    auto page = OVBaseViewController::make<WebVC>();
+    appDelegate->navigation->topViewController()->presentViewController(page, true);
+    driver.runPending();
+    EXPECT_TRUE(driver.viewWithText("正在加载...")) << "a loading overlay while the page loads";
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return driver.viewWithText("加载失败") != nullptr; },
+                                         URLRequest::DefaultTimeoutInterval))
+        << "the failure text within the request's time-out";
     EXPECT_FALSE(driver.viewWithText("正在加载..."));
-    driver.advance(1.6);
+    // The text stays over the page, which never goes blank; a new load takes it away.
+    driver.advance(5);
+    EXPECT_TRUE(driver.viewWithText("加载失败"));
+    screenshot("web_page_failed");
+    page->webView.lock()->loadRequest(URLRequest("http://127.0.0.1:1/"));
+    driver.runPending();
     EXPECT_FALSE(driver.viewWithText("加载失败"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return driver.viewWithText("加载失败") != nullptr; },
+                                         URLRequest::DefaultTimeoutInterval));
+    // The bars stay usable: one tap on done closes the page.
     ASSERT_TRUE(driver.tapText("完成"));
     settle();
     EXPECT_FALSE(driver.presentedViewController());
