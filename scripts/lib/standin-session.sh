@@ -79,7 +79,9 @@ standin_start() {
     export KORVANE_TOUR_CONTROL_SECRET
 }
 
-tour_home() {
+# In a subshell: what it makes is the user's only, as what the app makes.
+tour_home() (
+    umask 077
     local album="$1/Media/Photos"
     mkdir -p "$album"
     [[ -e "$album/IMG_0001.JPG" ]] && return 0
@@ -94,7 +96,7 @@ tour_home() {
         -fill none -stroke '#c0392b' -strokewidth 6 -draw 'circle 790,500 790,420' \
         -stroke none -fill '#c0392b' -pointsize 26 -annotate +735+485 '车辆管理所' \
         -quality 88 "$album/IMG_0001.JPG"
-}
+)
 
 user_pictures_folder() {
     local folder=""
