@@ -14,6 +14,7 @@ constexpr size_t kTrimAfter = 1024 * 1024;
 } // namespace
 
 StandInHttpServer::StandInHttpServer(Limits limits) : m_limits(limits) {
+    m_bodyWaiters.limit = limits.workers - limits.workers / 4;
     m_workers = std::make_unique<httplib::ThreadPool>(limits.workers);
     m_reception = std::make_unique<StandInReception>(
         limits.headDeadline, limits.waitingConnections, [this](std::shared_ptr<StandInSocketStream> connection) {
@@ -49,7 +50,7 @@ bool StandInHttpServer::process_and_close_socket(socket_t sock) {
     limits.readTimeout = std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_);
     limits.writeTimeout =
         std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_);
-    m_reception->admit(std::make_shared<StandInSocketStream>(sock, limits));
+    m_reception->admit(std::make_shared<StandInSocketStream>(sock, limits, m_bodyWaiters));
     return true;
 }
 

@@ -16,8 +16,9 @@ class StandInReception;
 // waits for each head in the reception (StandInReception), which limits the head's time
 // and size, and a worker then reads the body (at a minimum rate, within the arrival
 // limit: StandInSocketStream) and answers. After the answer the connection goes back to
-// the reception. Slow or idle clients hold no worker, so the workers stay free for new
-// connections. Routes, handlers and the other settings are the library's own.
+// the reception. Slow or idle clients hold no worker, and at most three in four workers
+// wait for body bytes at a time, so the others stay free for requests that arrive whole.
+// Routes, handlers and the other settings are the library's own.
 class StandInHttpServer : public httplib::Server {
   public:
     struct Limits {
@@ -39,6 +40,7 @@ class StandInHttpServer : public httplib::Server {
     void serve(const std::shared_ptr<StandInSocketStream>& connection);
 
     const Limits m_limits;
+    StandInSocketStream::BodyWaiters m_bodyWaiters;
     std::unique_ptr<httplib::ThreadPool> m_workers;
     std::unique_ptr<StandInReception> m_reception;
     std::mutex m_mutex;

@@ -33,7 +33,8 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 } // namespace
 
-StandInSocketStream::StandInSocketStream(int fd, Limits limits) : m_fd(fd), m_limits(limits) {
+StandInSocketStream::StandInSocketStream(int fd, Limits limits, BodyWaiters& bodyWaiters)
+    : m_fd(fd), m_limits(limits), m_bodyWaiters(bodyWaiters) {
     sockaddr_storage local{}, remote{};
     socklen_t localLength = sizeof local, remoteLength = sizeof remote;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0)
@@ -110,6 +111,16 @@ bool StandInSocketStream::waitFor(short events, Clock::time_point deadline) cons
     }
 }
 
+bool StandInSocketStream::waitForBody() const {
+    if (m_bodyWaiters.count.fetch_add(1) >= m_bodyWaiters.limit) {
+        m_bodyWaiters.count.fetch_sub(1);
+        return false;
+    }
+    bool ready = waitFor(POLLIN, std::min(Clock::now() + m_limits.readTimeout, requestDeadline()));
+    m_bodyWaiters.count.fetch_sub(1);
+    return ready;
+}
+
 void StandInSocketStream::compact() {
     if (m_position == 0)
         return;
@@ -136,8 +147,7 @@ void StandInSocketStream::refuse(int status, const char* reason) {
 }
 
 bool StandInSocketStream::is_readable() const {
-    return hasBufferedBytes() ||
-           waitFor(POLLIN, std::min(Clock::now() + m_limits.readTimeout, requestDeadline()));
+    return hasBufferedBytes() || waitForBody();
 }
 
 bool StandInSocketStream::is_writable() const {
@@ -146,7 +156,7 @@ bool StandInSocketStream::is_writable() const {
 
 ssize_t StandInSocketStream::read(char* data, size_t size) {
     if (!hasBufferedBytes()) {
-        if (!waitFor(POLLIN, std::min(Clock::now() + m_limits.readTimeout, requestDeadline())))
+        if (!waitForBody())
             return -1;
         if (size >= kChunk) {
             ssize_t got;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -23,8 +24,15 @@ class StandInSocketStream : public httplib::Stream {
         size_t minimumBodyRate = 16 * 1024;             // bytes a second, after the grace
         std::chrono::milliseconds bodyRateGrace{1000}; // the body may start slowly
     };
+    // The workers of a server that wait for body bytes at a time: a read that would make
+    // one more wait fails instead, so slow bodies leave the other workers to requests
+    // that arrived whole.
+    struct BodyWaiters {
+        std::atomic<size_t> count{0};
+        size_t limit = 0;
+    };
 
-    StandInSocketStream(int fd, Limits limits);
+    StandInSocketStream(int fd, Limits limits, BodyWaiters& bodyWaiters);
     ~StandInSocketStream() override;
     StandInSocketStream(const StandInSocketStream&) = delete;
     StandInSocketStream& operator=(const StandInSocketStream&) = delete;
@@ -56,6 +64,8 @@ class StandInSocketStream : public httplib::Stream {
     using Clock = std::chrono::steady_clock;
     // Waits until the socket is ready for `events` or the deadline passes.
     bool waitFor(short events, Clock::time_point deadline) const;
+    // Waits for body bytes within the request's deadlines, as one of the body waiters.
+    bool waitForBody() const;
     // When the request's reads must have ended: its arrival limit, or the moment its body
     // falls below the minimum rate.
     Clock::time_point requestDeadline() const;
@@ -63,6 +73,7 @@ class StandInSocketStream : public httplib::Stream {
 
     const int m_fd;
     const Limits m_limits;
+    BodyWaiters& m_bodyWaiters;
     std::string m_buffer;
     size_t m_position = 0;
     Clock::time_point m_begun;

@@ -62,12 +62,18 @@ class RawConnection {
     }
     // Whether the server closed the connection within the time; what it sent is dropped.
     bool waitClosed(std::chrono::milliseconds timeout) {
-        pollfd one{m_fd, POLLIN, 0};
-        if (poll(&one, 1, static_cast<int>(timeout.count())) <= 0)
-            return false;
-        char buffer[4096];
-        ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                              std::chrono::steady_clock::now());
+            pollfd one{m_fd, POLLIN, 0};
+            if (poll(&one, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0)
+                return false;
+            char buffer[4096];
+            ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                return true;
+        }
     }
     // The status code of the first answer, 0 when there was none.
     int status() {
@@ -547,16 +553,40 @@ TEST_F(StandInHardeningTest, SlowAndIdleClientsHoldNoWorker) {
         slow.push_back(std::make_unique<RawConnection>(server->port()));
         ASSERT_TRUE(slow.back()->send("GET /static/report/anim.gif HTTP/1.1\r\nHost: x\r\nX-Slow: "));
     }
-    std::vector<std::unique_ptr<HttpTestClient>> idle;
+    // Kept-alive connections that had their answer and send nothing more.
+    std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 32; ++i) {
-        idle.push_back(std::make_unique<HttpTestClient>("127.0.0.1", server->port()));
-        ASSERT_EQ(idle.back()->get("/static/report/anim.gif")->status, 200);
+        idle.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(idle.back()->send("GET /static/report/1.jpg HTTP/1.1\r\nHost: x\r\n\r\n"));
     }
+    ASSERT_TRUE(server->waitForReceived("/static/report/1.jpg", 32, std::chrono::seconds(10)));
     client->setReadTimeout(std::chrono::seconds(5));
     EXPECT_EQ(post("version/checkNew", {{"appVersion", "1.0"}}).code(), 0);
     // The slow ones still wait, and are served once their heads end.
     ASSERT_TRUE(slow.front()->send("1\r\nConnection: close\r\n\r\n"));
     EXPECT_EQ(slow.front()->status(), 200);
+}
+
+TEST_F(StandInHardeningTest, SlowBodiesLeaveAShareOfTheWorkers) {
+    StandInOptions options;
+    options.requestArrivalLimit = std::chrono::seconds(60);
+    options.minimumBodyRate = 0;
+    start(options);
+    // As many bodies as there are workers, each stalled after its first bytes.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(slow.back()->send("POST /api/version/checkNew HTTP/1.1\r\nHost: x\r\n"
+                                      "Content-Type: application/x-www-form-urlencoded\r\n"
+                                      "Content-Length: 1000\r\n\r\nappVersion=1"));
+    }
+    client->setReadTimeout(std::chrono::seconds(5));
+    EXPECT_EQ(post("version/checkNew", {{"appVersion", "1.0"}}).code(), 0);
+    // Those past three in four of the workers were turned away at once.
+    int refused = 0;
+    for (auto& one : slow)
+        refused += one->waitClosed(std::chrono::milliseconds(0)) ? 1 : 0;
+    EXPECT_GE(refused, 4);
 }
 
 TEST_F(StandInHardeningTest, ASlowHeadOrBodyIsCutOff) {
