@@ -118,7 +118,7 @@ void RunLoop::shutdown() {
 }
 
 bool RunLoop::isShutDown() const {
-    std::lock_guard lock(const_cast<std::mutex&>(m_taskMutex));
+    std::lock_guard lock(m_taskMutex);
     return m_shutDown;
 }
 

@@ -113,7 +113,7 @@ class RunLoop {
     std::thread::id m_mainThread;
     int m_wakeFd = -1;
 
-    std::mutex m_taskMutex;
+    mutable std::mutex m_taskMutex;
     std::condition_variable m_shutdownChanged;
     std::deque<std::function<void()>> m_tasks;
     bool m_shutDown = false;
