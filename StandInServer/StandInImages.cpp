@@ -1,5 +1,7 @@
 #include "StandInServer/StandInImages.h"
 
+#include "Platform/Core/InstalledData.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gif_lib.h>
@@ -22,7 +24,7 @@ struct Picture {
 };
 
 Picture readPicture(const std::string& name) {
-    auto path = std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "images" / (name + ".png");
+    auto path = installedDataFolder() / "StandInServer" / "images" / (name + ".png");
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))

@@ -1,5 +1,6 @@
 #include "StandInServer/StandInServer.h"
 
+#include "Platform/Core/InstalledData.h"
 #include "StandInServer/StandInCertificateAuthority.h"
 #include "StandInServer/StandInConnectionGuard.h"
 #include "StandInServer/StandInCrypto.h"
@@ -65,7 +66,7 @@ void StandInServer::answerJson(httplib::Response& response, const StandInJson& j
 }
 
 std::filesystem::path StandInOptions::defaultFixture() {
-    return std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "fixture.json";
+    return installedDataFolder() / "StandInServer" / "fixture.json";
 }
 
 std::optional<StandInFault::Kind> StandInFault::kindNamed(std::string_view name) {

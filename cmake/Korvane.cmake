@@ -102,12 +102,15 @@ function(korvane_add_library name dir)
         korvane_unity_build(${name})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-        target_compile_definitions(${name} PUBLIC KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        if(ARG_TEST_SUPPORT)
+            # Only tests read files from the sources; the programs find theirs beside
+            # them (see installedDataFolder).
+            target_compile_definitions(${name} PUBLIC KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-        target_compile_definitions(${name} INTERFACE KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     endif()
 endfunction()
 

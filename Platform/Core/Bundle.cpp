@@ -1,13 +1,10 @@
 #include "Platform/Core/Bundle.h"
 
+#include "Platform/Core/InstalledData.h"
 #include "Platform/Core/Settings.h"
 
 #include <cstdlib>
 #include <system_error>
-
-#ifndef KORVANE_SOURCE_DIR
-#error "KORVANE_SOURCE_DIR must name the repository root"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -19,7 +16,7 @@ Bundle& Bundle::main() {
 fs::path Bundle::resourcePath() const {
     if (const char* overridden = std::getenv("KORVANE_RESOURCES"); overridden && *overridden)
         return fs::path(overridden);
-    return fs::path(KORVANE_SOURCE_DIR) / "Resources";
+    return installedDataFolder() / "Resources";
 }
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {

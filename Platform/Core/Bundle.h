@@ -8,8 +8,10 @@
 // Bundle is the app's main bundle: the folder of resources the app ships (images,
 // pages, interface layouts and the default settings) and the app's version strings.
 //
-// The resources live in the repository's Resources/ folder; the environment
-// variable KORVANE_RESOURCES points elsewhere (an installed copy, a test folder).
+// The resources are found beside the program, in the data folder it ships with (see
+// installedDataFolder: <prefix>/share/korvane/Resources when installed, the sources'
+// Resources/ in the build tree); the environment variable KORVANE_RESOURCES points
+// elsewhere (a test folder).
 // The version strings are build settings and come from Settings. Thread-safe.
 class Bundle {
   public:

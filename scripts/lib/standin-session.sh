@@ -1,8 +1,9 @@
-# Sourced by scripts/run and scripts/test: a stand-in server for one session of the app.
+# Sourced by scripts/run, scripts/test and the installed-copy test: a stand-in server for
+# one session of the app.
 #
-# standin_start BUILD SESSION starts BUILD's stand-in server on free loopback ports with
-# a fresh demo state and payment keys made for this session only (in the folder
-# SESSION), writes the app's settings file there and exports what the app reads
+# standin_start SERVER SESSION starts the stand-in server program SERVER on free loopback
+# ports with a fresh demo state and payment keys made for this session only (in the
+# folder SESSION), writes the app's settings file there and exports what the app reads
 # (KORVANE_SETTINGS and the payment secrets) and the demo account (KORVANE_TOUR_PHONE,
 # KORVANE_TOUR_PASSWORD) with the secret of the server's control routes, through which a
 # tour moves the server's clock on (KORVANE_TOUR_CONTROL_SECRET). It sets standin_pid,
@@ -19,7 +20,7 @@ standin_json() {
 }
 
 standin_start() {
-    local build=$1 session=$2
+    local server=$1 session=$2
     # The app signs with the private key and holds the merchant key; the stand-in checks
     # with the public key and the same merchant key.
     (
@@ -33,7 +34,7 @@ standin_start() {
     local wxpay_key
     wxpay_key=$(openssl rand -hex 16)
     KORVANE_STANDIN_WXPAY_KEY=$wxpay_key KORVANE_STANDIN_ALIPAY_PUBLIC_KEY="$session/alipay-public.pem" \
-        "$build/StandInServer/korvane-standin-server" --port 0 --payment-port 0 --show-control-secret \
+        "$server" --port 0 --payment-port 0 --show-control-secret \
         >"$session/server.log" 2>&1 &
     standin_pid=$!
     local tries
