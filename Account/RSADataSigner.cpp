@@ -1,6 +1,7 @@
 #include "Account/RSADataSigner.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Net/OpenSSLHandle.h"
 #include "Platform/Net/URLEncoding.h"
 
 #include <openssl/bio.h>
@@ -13,33 +14,22 @@ namespace {
 
 constexpr size_t PemLineLength = 79;
 
-struct KeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using KeyRef = std::unique_ptr<EVP_PKEY, KeyDeleter>;
-
-KeyRef readPrivateKey(std::string_view pem) {
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+OpenSSL::Key readPrivateKey(std::string_view pem) {
+    OpenSSL::Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     if (!bio)
         return nullptr;
     // An empty pass phrase: the key is stored unencrypted, and an encrypted one must
     // fail here rather than ask for a phrase.
     char emptyPhrase[] = "";
-    KeyRef key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, emptyPhrase));
-    BIO_free(bio);
-    return key;
+    return OpenSSL::Key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, emptyPhrase));
 }
 
 // The key must be a consistent RSA key before it signs anything.
 bool passesKeyCheck(EVP_PKEY* key) {
     if (!EVP_PKEY_is_a(key, "RSA"))
         return false;
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
-    if (!context)
-        return false;
-    bool ok = EVP_PKEY_check(context) == 1;
-    EVP_PKEY_CTX_free(context);
-    return ok;
+    OpenSSL::KeyContext context(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    return context && EVP_PKEY_check(context.get()) == 1;
 }
 
 } // namespace
@@ -90,28 +80,25 @@ std::optional<std::string> RSADataSigner::signString(std::string_view text) cons
 
 int RSASignSHA1(const uint8_t* message, size_t length, std::vector<uint8_t>& signature,
                 std::string_view pem) {
-    KeyRef key = readPrivateKey(pem);
+    OpenSSL::Key key = readPrivateKey(pem);
     if (!key) {
         Log::error("rsa_private read error : private key is NULL");
         return 0;
     }
     if (!passesKeyCheck(key.get()))
         return 0;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    OpenSSL::DigestContext context(EVP_MD_CTX_new());
     if (!context)
         return 0;
-    int ok = 0;
     size_t written = static_cast<size_t>(EVP_PKEY_get_size(key.get()));
     signature.assign(written, 0);
-    if (EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
-        EVP_DigestSign(context, signature.data(), &written, message, length) == 1) {
+    if (EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
+        EVP_DigestSign(context.get(), signature.data(), &written, message, length) == 1) {
         signature.resize(written);
-        ok = 1;
-    } else {
-        signature.clear();
+        return 1;
     }
-    EVP_MD_CTX_free(context);
-    return ok;
+    signature.clear();
+    return 0;
 }
 
 std::string EncodeBase64Data(const uint8_t* data, size_t length) {

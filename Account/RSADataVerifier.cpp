@@ -1,5 +1,7 @@
 #include "Account/RSADataVerifier.h"
 
+#include "Platform/Net/OpenSSLHandle.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -30,21 +32,14 @@ bool RSADataVerifier::verifyString(std::string_view text, std::string_view sign)
     for (size_t i = sign.size(); i > 0 && sign[i - 1] == '='; --i)
         --decoded;
     const std::string pem = publicKeyPem(m_publicKey);
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    OpenSSL::Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     if (!bio)
         return false;
-    EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    if (!key)
+    OpenSSL::Key key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || !EVP_PKEY_is_a(key.get(), "RSA"))
         return false;
-    bool valid = false;
-    if (EVP_PKEY_is_a(key, "RSA")) {
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        valid = context && EVP_DigestVerifyInit(context, nullptr, EVP_sha1(), nullptr, key) == 1 &&
-                EVP_DigestVerify(context, signature.data(), static_cast<size_t>(decoded),
-                                 reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
-        EVP_MD_CTX_free(context);
-    }
-    EVP_PKEY_free(key);
-    return valid;
+    OpenSSL::DigestContext context(EVP_MD_CTX_new());
+    return context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(context.get(), signature.data(), static_cast<size_t>(decoded),
+                            reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
 }

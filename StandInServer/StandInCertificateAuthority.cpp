@@ -16,9 +16,9 @@ void check(bool ok, const char* what) {
         throw std::runtime_error(std::string("test certificate authority: ") + what);
 }
 
-EVP_PKEY* makeKey() {
+OpenSSL::Key makeKey() {
     // EC keys are made in a moment, which matters when every test starts a server.
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    OpenSSL::Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     check(key != nullptr, "key generation failed");
     return key;
 }
@@ -27,16 +27,15 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    OpenSSL::Extension extension(X509V3_EXT_conf_nid(nullptr, &context, nid, value));
     check(extension != nullptr, "bad extension");
-    bool added = X509_add_ext(certificate, extension, -1) == 1;
-    X509_EXTENSION_free(extension);
-    check(added, "cannot add extension");
+    check(X509_add_ext(certificate, extension.get(), -1) == 1, "cannot add extension");
 }
 
-X509* makeCertificate(EVP_PKEY* key, const char* commonName, long serial) {
-    X509* certificate = X509_new();
-    check(certificate != nullptr, "out of memory");
+OpenSSL::Certificate makeCertificate(EVP_PKEY* key, const char* commonName, long serial) {
+    OpenSSL::Certificate made(X509_new());
+    check(made != nullptr, "out of memory");
+    X509* certificate = made.get();
     X509_set_version(certificate, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial);
     // A day of slack before now keeps a skewed clock from rejecting the certificate.
@@ -48,21 +47,14 @@ X509* makeCertificate(EVP_PKEY* key, const char* commonName, long serial) {
                                reinterpret_cast<const unsigned char*>("Korvane stand-in"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
                                -1, -1, 0);
-    return certificate;
+    return made;
 }
 
 } // namespace
 
-void StandInCertificateAuthority::X509Free::operator()(X509* certificate) const {
-    X509_free(certificate);
-}
-void StandInCertificateAuthority::KeyFree::operator()(EVP_PKEY* key) const {
-    EVP_PKEY_free(key);
-}
-
 StandInCertificateAuthority::StandInCertificateAuthority() {
-    m_authorityKey.reset(makeKey());
-    m_authorityCertificate.reset(makeCertificate(m_authorityKey.get(), "Korvane stand-in test authority", 1));
+    m_authorityKey = makeKey();
+    m_authorityCertificate = makeCertificate(m_authorityKey.get(), "Korvane stand-in test authority", 1);
     X509* authority = m_authorityCertificate.get();
     X509_set_issuer_name(authority, X509_get_subject_name(authority));
     addExtension(authority, authority, NID_basic_constraints, "critical,CA:TRUE");
@@ -70,8 +62,8 @@ StandInCertificateAuthority::StandInCertificateAuthority() {
     addExtension(authority, authority, NID_subject_key_identifier, "hash");
     check(X509_sign(authority, m_authorityKey.get(), EVP_sha256()) > 0, "cannot sign the authority");
 
-    m_serverKey.reset(makeKey());
-    m_serverCertificate.reset(makeCertificate(m_serverKey.get(), "127.0.0.1", 2));
+    m_serverKey = makeKey();
+    m_serverCertificate = makeCertificate(m_serverKey.get(), "127.0.0.1", 2);
     X509* server = m_serverCertificate.get();
     X509_set_issuer_name(server, X509_get_subject_name(authority));
     addExtension(server, authority, NID_basic_constraints, "critical,CA:FALSE");
@@ -85,7 +77,7 @@ StandInCertificateAuthority::StandInCertificateAuthority() {
 StandInCertificateAuthority::~StandInCertificateAuthority() = default;
 
 std::string StandInCertificateAuthority::authorityCertificatePem() const {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    OpenSSL::Bio bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_X509(bio.get(), m_authorityCertificate.get()) != 1)
         return {};
     char* data = nullptr;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "Platform/Net/OpenSSLHandle.h"
 
-typedef struct x509_st X509;
-typedef struct evp_pkey_st EVP_PKEY;
+#include <filesystem>
+#include <string>
 
 // StandInCertificateAuthority makes, in memory, a throw-away certificate authority and one
 // server certificate it has signed for 127.0.0.1 and localhost. The payment provider's
@@ -29,14 +27,8 @@ class StandInCertificateAuthority {
     EVP_PKEY* serverKey() const { return m_serverKey.get(); }
 
   private:
-    struct X509Free {
-        void operator()(X509*) const;
-    };
-    struct KeyFree {
-        void operator()(EVP_PKEY*) const;
-    };
-    std::unique_ptr<EVP_PKEY, KeyFree> m_authorityKey;
-    std::unique_ptr<X509, X509Free> m_authorityCertificate;
-    std::unique_ptr<EVP_PKEY, KeyFree> m_serverKey;
-    std::unique_ptr<X509, X509Free> m_serverCertificate;
+    OpenSSL::Key m_authorityKey;
+    OpenSSL::Certificate m_authorityCertificate;
+    OpenSSL::Key m_serverKey;
+    OpenSSL::Certificate m_serverCertificate;
 };

@@ -1,6 +1,7 @@
 #include "StandInServer/StandInCrypto.h"
 
 #include "Platform/Core/HexDigit.h"
+#include "Platform/Net/OpenSSLHandle.h"
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -139,15 +140,13 @@ bool StandInCrypto::verifyRsaSha1(std::string_view message, std::string_view sig
     auto signature = base64Decode(signatureBase64);
     if (!signature || signature->empty() || publicKeyPem.empty())
         return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
-        BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())), BIO_free);
+    OpenSSL::Bio bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
     if (!bio)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    OpenSSL::Key key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    OpenSSL::DigestContext context(EVP_MD_CTX_new());
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()),

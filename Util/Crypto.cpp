@@ -1,24 +1,12 @@
 #include "Util/Crypto.h"
 
+#include "Platform/Net/OpenSSLHandle.h"
+
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include <fstream>
 #include <iterator>
-
-namespace {
-
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-struct KeyContextFree {
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
-struct CertificateFree {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
-
-} // namespace
 
 Value::Bytes Crypto::digest(const EVP_MD* md, const uint8_t* data, size_t size) {
     Value::Bytes out(EVP_MAX_MD_SIZE);
@@ -49,7 +37,7 @@ Value::Bytes Crypto::zeroFilled(std::string_view text, size_t size) {
 std::optional<Value::Bytes> Crypto::runCipher(const EVP_CIPHER* cipher, const Value::Bytes& key,
                                               const Value::Bytes* iv, bool encrypt, bool padding,
                                               const Value::Bytes& data) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    OpenSSL::CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || size_t(EVP_CIPHER_get_key_length(cipher)) != key.size())
         return std::nullopt;
     if (!EVP_CipherInit_ex2(context.get(), cipher, key.data(), iv ? iv->data() : nullptr, encrypt ? 1 : 0,
@@ -78,8 +66,7 @@ size_t Crypto::rsaBlockSize(const PublicKeyRef& key) {
 std::optional<Value::Bytes> Crypto::rsaEncrypt(const PublicKeyRef& key, const uint8_t* data, size_t size) {
     if (!isUsableRSAKey(key))
         return std::nullopt;
-    std::unique_ptr<EVP_PKEY_CTX, KeyContextFree> context(
-        EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    OpenSSL::KeyContext context(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
     if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0 ||
         EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0)
         return std::nullopt;
@@ -99,9 +86,9 @@ PublicKeyRef Crypto::publicKeyFromCertificateFile(std::string_view path) {
         return nullptr;
     Value::Bytes der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const unsigned char* cursor = der.data();
-    std::unique_ptr<X509, CertificateFree> certificate(d2i_X509(nullptr, &cursor, long(der.size())));
+    OpenSSL::Certificate certificate(d2i_X509(nullptr, &cursor, long(der.size())));
     if (!certificate)
         return nullptr;
-    EVP_PKEY* key = X509_get_pubkey(certificate.get());
-    return key ? PublicKeyRef(key, EVP_PKEY_free) : nullptr;
+    OpenSSL::Key key(X509_get_pubkey(certificate.get()));
+    return key ? PublicKeyRef(std::move(key)) : nullptr;
 }

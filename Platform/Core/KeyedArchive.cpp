@@ -1,8 +1,7 @@
 #include "Platform/Core/KeyedArchive.h"
 
+#include "Platform/Core/PlistHandle.h"
 #include "Platform/Core/PropertyList.h"
-
-#include <plist/plist.h>
 
 #include <map>
 #include <memory>
@@ -10,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 // Builds the "$objects" array: index 0 is the "$null" marker, every archived value
 // and class description follows once.
@@ -179,7 +173,7 @@ class Reader {
 } // namespace
 
 Value::Bytes KeyedArchive::archive(const Value& root, std::string_view key) {
-    PlistPtr document(plist_new_dict());
+    Plist::Node document(plist_new_dict());
     plist_t objects = plist_new_array();
     Writer writer(objects);
     uint64_t rootIndex = writer.add(root.json());
@@ -190,14 +184,14 @@ Value::Bytes KeyedArchive::archive(const Value& root, std::string_view key) {
     plist_dict_set_item(document.get(), "$top", top);
     plist_dict_set_item(document.get(), "$objects", objects);
 
-    char* bytes = nullptr;
+    char* written = nullptr;
     uint32_t length = 0;
-    plist_to_bin(document.get(), &bytes, &length);
+    plist_to_bin(document.get(), &written, &length);
+    Plist::Binary bytes(written);
     Value::Bytes result;
     if (bytes) {
-        result.assign(reinterpret_cast<const uint8_t*>(bytes),
-                      reinterpret_cast<const uint8_t*>(bytes) + length);
-        plist_to_bin_free(bytes);
+        const auto* begin = reinterpret_cast<const uint8_t*>(bytes.get());
+        result.assign(begin, begin + length);
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #include "Platform/Core/PropertyList.h"
 
-#include <plist/plist.h>
+#include "Platform/Core/PlistHandle.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,11 +11,6 @@ namespace {
 
 // Seconds between 1970-01-01 and 2001-01-01, the epoch property-list dates count from.
 constexpr double ReferenceDateOffset = 978307200.0;
-
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 std::optional<Value> convert(plist_t node, int depth) {
     if (!node || depth > PropertyList::MaxDepth)
@@ -74,19 +69,20 @@ std::optional<Value> convert(plist_t node, int depth) {
     }
     case PLIST_DICT: {
         Value dictionary = Value::object();
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
+        plist_dict_iter made = nullptr;
+        plist_dict_new_iter(node, &made);
+        Plist::Iterator iterator(made);
         if (!iterator)
             return std::nullopt;
         std::optional<Value> result = dictionary;
         for (;;) {
             char* key = nullptr;
             plist_t item = nullptr;
-            plist_dict_next_item(node, iterator, &key, &item);
-            if (!key)
+            plist_dict_next_item(node, iterator.get(), &key, &item);
+            Plist::String owned(key);
+            if (!owned)
                 break;
-            std::string name(key);
-            std::free(key);
+            std::string name(owned.get());
             auto element = convert(item, depth + 1);
             if (!element) {
                 result.reset();
@@ -94,7 +90,6 @@ std::optional<Value> convert(plist_t node, int depth) {
             }
             result->set(std::move(name), std::move(*element));
         }
-        std::free(iterator);
         return result;
     }
     default:
@@ -119,7 +114,7 @@ std::optional<Value> PropertyList::decode(std::string_view bytes) {
             return std::nullopt;
         plist_from_xml(bytes.data(), length, &root);
     }
-    PlistPtr owned(root);
+    Plist::Node owned(root);
     return convert(root, 0);
 }
 

@@ -25,17 +25,12 @@ BitmapContext::BitmapContext(CGSize size, double scale) : m_size(size), m_scale(
     if (!m_surface)
         return;
     cairo_surface_set_device_scale(m_surface.get(), m_scale, m_scale);
-    m_cairo = cairo_create(m_surface.get());
-    if (cairo_status(m_cairo) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(m_cairo);
-        m_cairo = nullptr;
-    }
+    m_cairo.reset(cairo_create(m_surface.get()));
+    if (cairo_status(m_cairo.get()) != CAIRO_STATUS_SUCCESS)
+        m_cairo.reset();
 }
 
-BitmapContext::~BitmapContext() {
-    if (m_cairo)
-        cairo_destroy(m_cairo);
-}
+BitmapContext::~BitmapContext() = default;
 
 int BitmapContext::pixelWidth() const {
     return m_surface ? cairo_image_surface_get_width(m_surface.get()) : 0;
@@ -47,40 +42,40 @@ int BitmapContext::pixelHeight() const {
 
 void BitmapContext::drawImage(const UIImage& image, CGRect rect, cairo_operator_t op, cairo_filter_t filter) {
     if (m_cairo)
-        image.drawInRect(m_cairo, rect, op, filter);
+        image.drawInRect(m_cairo.get(), rect, op, filter);
 }
 
 void BitmapContext::fillRect(CGRect rect, const UIColor& color, cairo_operator_t op) {
     if (!m_cairo)
         return;
-    cairo_save(m_cairo);
+    cairo_save(m_cairo.get());
     if (const auto& pattern = color.patternImage()) {
-        cairo_set_source_surface(m_cairo, pattern->cairoSurface(), 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_REPEAT);
+        cairo_set_source_surface(m_cairo.get(), pattern->cairoSurface(), 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(m_cairo.get()), CAIRO_EXTEND_REPEAT);
     } else {
-        cairo_set_source_rgba(m_cairo, color.red(), color.green(), color.blue(), color.alpha());
+        cairo_set_source_rgba(m_cairo.get(), color.red(), color.green(), color.blue(), color.alpha());
     }
-    cairo_set_operator(m_cairo, op);
-    cairo_rectangle(m_cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_fill(m_cairo);
-    cairo_restore(m_cairo);
+    cairo_set_operator(m_cairo.get(), op);
+    cairo_rectangle(m_cairo.get(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_fill(m_cairo.get());
+    cairo_restore(m_cairo.get());
 }
 
 void BitmapContext::clipToRect(CGRect rect) {
     if (!m_cairo)
         return;
-    cairo_rectangle(m_cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(m_cairo);
+    cairo_rectangle(m_cairo.get(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(m_cairo.get());
 }
 
 void BitmapContext::save() {
     if (m_cairo)
-        cairo_save(m_cairo);
+        cairo_save(m_cairo.get());
 }
 
 void BitmapContext::restore() {
     if (m_cairo)
-        cairo_restore(m_cairo);
+        cairo_restore(m_cairo.get());
 }
 
 std::shared_ptr<UIImage> BitmapContext::makeImage() const {

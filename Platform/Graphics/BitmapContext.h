@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/CGGeometry.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIColor.h"
 #include "Platform/Graphics/UIImage.h"
 
@@ -29,7 +30,7 @@ class BitmapContext {
     int pixelHeight() const;
 
     // The cairo context for any other drawing, in points. Borrowed.
-    cairo_t* cairo() const { return m_cairo; }
+    cairo_t* cairo() const { return m_cairo.get(); }
     cairo_surface_t* surface() const { return m_surface.get(); }
 
     // Draws the image's first frame into `rect` (see UIImage::drawInRect), with `op` (cairo's OVER by
@@ -49,5 +50,5 @@ class BitmapContext {
     CGSize m_size;
     double m_scale = 1.0;
     CairoSurfacePtr m_surface;
-    cairo_t* m_cairo = nullptr;
+    Cairo::Context m_cairo;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/JpegCodec.h"
 
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/ImageCodec.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ struct DecodeState {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
     jpeg_progress_mgr progress;
-    cairo_surface_t* surface; // owned until handed over
+    Cairo::Surface surface; // until handed over
     unsigned width;
     unsigned height;
 };
@@ -96,16 +97,15 @@ void cmykRowToArgb(const JSAMPLE* cmyk, uint8_t* out, unsigned width, bool inver
     }
 }
 
-// Only trivially destructible objects live in this frame, which makes longjmp safe.
+// Only trivially destructible objects live in this frame, which makes longjmp safe
+// (the state, the surface's owner among it, lives in the caller's).
 Outcome decodeJpeg(DecodeState& s) {
-    s.surface = nullptr;
+    s.surface.reset();
     initErrorManager(s.errors);
     s.cinfo.err = &s.errors.pub;
     if (setjmp(s.errors.jump)) {
         jpeg_destroy_decompress(&s.cinfo);
-        if (s.surface)
-            cairo_surface_destroy(s.surface);
-        s.surface = nullptr;
+        s.surface.reset();
         return Outcome::Corrupt;
     }
     jpeg_create_decompress(&s.cinfo);
@@ -124,16 +124,15 @@ Outcome decodeJpeg(DecodeState& s) {
     s.cinfo.out_color_space = cmyk ? JCS_CMYK : ArgbColorSpace;
     jpeg_start_decompress(&s.cinfo);
 
-    s.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(s.cinfo.output_width),
-                                           int(s.cinfo.output_height));
-    if (cairo_surface_status(s.surface) != CAIRO_STATUS_SUCCESS) {
+    s.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(s.cinfo.output_width),
+                                               int(s.cinfo.output_height)));
+    if (cairo_surface_status(s.surface.get()) != CAIRO_STATUS_SUCCESS) {
         jpeg_destroy_decompress(&s.cinfo);
-        cairo_surface_destroy(s.surface);
-        s.surface = nullptr;
+        s.surface.reset();
         return Outcome::OutOfMemory;
     }
-    uint8_t* pixels = cairo_image_surface_get_data(s.surface);
-    int stride = cairo_image_surface_get_stride(s.surface);
+    uint8_t* pixels = cairo_image_surface_get_data(s.surface.get());
+    int stride = cairo_image_surface_get_stride(s.surface.get());
     // The CMYK row buffer comes from libjpeg's own pool, so it goes with the decoder.
     JSAMPARRAY cmykRow = cmyk ? (*s.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.cinfo),
                                                              JPOOL_IMAGE, s.cinfo.output_width * 4, 1)
@@ -155,11 +154,10 @@ Outcome decodeJpeg(DecodeState& s) {
         jpeg_finish_decompress(&s.cinfo);
     jpeg_destroy_decompress(&s.cinfo);
     if (s.errors.truncated) {
-        cairo_surface_destroy(s.surface);
-        s.surface = nullptr;
+        s.surface.reset();
         return Outcome::Truncated;
     }
-    cairo_surface_mark_dirty(s.surface);
+    cairo_surface_mark_dirty(s.surface.get());
     return Outcome::Ok;
 }
 
@@ -253,7 +251,7 @@ CairoSurfacePtr JpegCodec::decode(const uint8_t* data, size_t size, const UIImag
     state->maxPixels = limits.maxPixels;
     switch (decodeJpeg(*state)) {
     case Outcome::Ok:
-        return adoptCairoSurface(state->surface);
+        return CairoSurfacePtr(std::move(state->surface));
     case Outcome::Corrupt:
         ImageCodec::setError(error, UIImage::Corrupt, std::string("JPEG: ") + state->errors.message);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/PangoTextLayout.h"
 
+#include "Platform/Graphics/CairoHandle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,12 +58,11 @@ PangoFontDescription* PangoTextLayout::newFontDescription(const UIFont& font) {
 }
 
 void PangoTextLayout::configure(PangoContext* context) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    Cairo::FontOptions options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options.get());
     // Fractional advances, so that a text measures the same at every drawing scale.
     pango_context_set_round_glyph_positions(context, FALSE);
 }

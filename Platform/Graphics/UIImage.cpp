@@ -3,6 +3,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/SharedState.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/ImageCodec.h"
 #include "Platform/Graphics/JpegCodec.h"
 #include "Platform/Graphics/PngCodec.h"
@@ -19,7 +20,7 @@
 CairoSurfacePtr adoptCairoSurface(cairo_surface_t* surface) {
     if (!surface)
         return nullptr;
-    return CairoSurfacePtr(surface, cairo_surface_destroy);
+    return CairoSurfacePtr(Cairo::Surface(surface));
 }
 
 namespace {
@@ -160,11 +161,11 @@ std::shared_ptr<UIImage> UIImage::imageWithSurface(CairoSurfacePtr surface, doub
         if (!converted)
             return nullptr;
         cairo_surface_set_device_scale(converted.get(), sx, sy);
-        cairo_t* cr = cairo_create(converted.get());
-        cairo_set_source_surface(cr, surface.get(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        Cairo::Context cr(cairo_create(converted.get()));
+        cairo_set_source_surface(cr.get(), surface.get(), 0, 0);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr.get());
+        cr.reset();
         cairo_surface_flush(converted.get());
         surface = std::move(converted);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #if __has_include("Platform/Graphics/UIImage.h")
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIImage.h"
 #define KORVANE_HAS_UIIMAGE 1
 #else
@@ -92,11 +93,10 @@ void UIImageDrawing::fillWithPattern(cairo_t* cr, const UIImage& image) {
     cairo_surface_t* surface = image.cairoSurface();
     if (!surface)
         return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_set_source(cr, pattern);
+    Cairo::Pattern pattern(cairo_pattern_create_for_surface(surface));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr, pattern.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
 #else
     (void)image;
     cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);

@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/SharedState.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
@@ -30,10 +31,11 @@ std::function<std::shared_ptr<UIImage>()>& captureSource() {
 
 std::shared_ptr<UIImage> greyPicture() {
     auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 480));
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    {
+        Cairo::Context cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 0.5, 0.5, 0.5);
+        cairo_paint(cr.get());
+    }
     cairo_surface_flush(surface.get());
     return UIImage::imageWithSurface(surface);
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIViewRenderer.h"
 
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/CairoPaths.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/UIApplication.h"
@@ -129,15 +130,16 @@ UIViewRenderer::Surface UIViewRenderer::renderView(const std::shared_ptr<UIView>
     CGRect bounds = view->bounds();
     int width = std::max(1, static_cast<int>(std::ceil(bounds.size.width * scale)));
     int height = std::max(1, static_cast<int>(std::ceil(bounds.size.height * scale)));
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    Surface surface(Cairo::Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)));
     view->layoutIfNeeded();
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, scale, scale);
-    // Place the view so that its frame's origin is the picture's corner.
-    CGRect frame = view->frame();
-    cairo_translate(cr, -frame.origin.x, -frame.origin.y);
-    drawView(cr, *view);
-    cairo_destroy(cr);
+    {
+        Cairo::Context cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
+        // Place the view so that its frame's origin is the picture's corner.
+        CGRect frame = view->frame();
+        cairo_translate(cr.get(), -frame.origin.x, -frame.origin.y);
+        drawView(cr.get(), *view);
+    }
     cairo_surface_flush(surface.get());
     return surface;
 }
@@ -146,7 +148,7 @@ UIViewRenderer::Surface UIViewRenderer::renderScreen(CGFloat scale) {
     CGRect screen = UIScreen::mainScreen()->bounds();
     int width = std::max(1, static_cast<int>(std::ceil(screen.size.width * scale)));
     int height = std::max(1, static_cast<int>(std::ceil(screen.size.height * scale)));
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    Surface surface(Cairo::Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)));
     drawScreen(surface.get(), scale);
     return surface;
 }
@@ -154,13 +156,14 @@ UIViewRenderer::Surface UIViewRenderer::renderScreen(CGFloat scale) {
 void UIViewRenderer::drawScreen(cairo_surface_t* surface, CGFloat scale) {
     auto application = UIApplication::sharedApplication();
     application->layoutWindows();
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    for (const auto& window : application->windows())
-        drawView(cr, *window);
-    cairo_destroy(cr);
+    {
+        Cairo::Context cr(cairo_create(surface));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        cairo_scale(cr.get(), scale, scale);
+        for (const auto& window : application->windows())
+            drawView(cr.get(), *window);
+    }
     cairo_surface_flush(surface);
 }
 

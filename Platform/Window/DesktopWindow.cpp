@@ -4,6 +4,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Timer.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Services/SdlLibrary.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIDisplayChanges.h"
@@ -66,7 +67,7 @@ bool DesktopWindow::create(const Options& options, std::string* error) {
                                    m_width, m_height, SDL_WINDOW_SHOWN);
     if (!m_window)
         return fail("cannot open a window");
-    m_canvas.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height), cairo_surface_destroy);
+    m_canvas = Cairo::Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height));
     if (cairo_surface_status(m_canvas.get()) != CAIRO_STATUS_SUCCESS) {
         if (error)
             *error = "no memory for the window's picture";

@@ -1,3 +1,4 @@
+#include "Platform/Net/OpenSSLHandle.h"
 #include "StandInServer/PaymentFormats.h"
 #include "StandInServer/StandInCrypto.h"
 #include "tests/StandInServer/StandInTestClient.h"
@@ -17,28 +18,26 @@ const std::string kSeller = "merchant@korvane.example";
 
 // A merchant key pair made for the test: the server gets only the public half.
 struct MerchantKeys {
-    MerchantKeys() : key(EVP_RSA_gen(1024), EVP_PKEY_free) {
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_PUBKEY(bio, key.get());
+    MerchantKeys() : key(EVP_RSA_gen(1024)) {
+        OpenSSL::Bio bio(BIO_new(BIO_s_mem()));
+        PEM_write_bio_PUBKEY(bio.get(), key.get());
         char* data = nullptr;
-        long length = BIO_get_mem_data(bio, &data);
+        long length = BIO_get_mem_data(bio.get(), &data);
         publicPem.assign(data, static_cast<size_t>(length));
-        BIO_free(bio);
     }
     std::string sign(const std::string& message) const {
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        OpenSSL::DigestContext context(EVP_MD_CTX_new());
         size_t length = 0;
-        EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, key.get());
-        EVP_DigestSign(context, nullptr, &length, reinterpret_cast<const unsigned char*>(message.data()),
+        EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get());
+        EVP_DigestSign(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(message.data()),
                        message.size());
         std::string signature(length, '\0');
-        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
                        reinterpret_cast<const unsigned char*>(message.data()), message.size());
-        EVP_MD_CTX_free(context);
         signature.resize(length);
         return signature;
     }
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
+    OpenSSL::Key key;
     std::string publicPem;
 };
 

@@ -1,6 +1,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Net/OpenSSLHandle.h"
 
 #include <httplib.h>
 
@@ -55,20 +56,16 @@ FaultyHttpServer::FaultyHttpServer() : m_server(std::make_unique<httplib::Server
 }
 
 FaultyHttpServer::FaultyHttpServer(const TestCertificate& certificate) : m_tls(true) {
-    BIO* certBio = BIO_new_mem_buf(certificate.certificatePem.data(),
-                                   static_cast<int>(certificate.certificatePem.size()));
-    BIO* keyBio =
-        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size()));
-    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    BIO_free(certBio);
-    BIO_free(keyBio);
+    OpenSSL::Bio certBio(BIO_new_mem_buf(certificate.certificatePem.data(),
+                                         static_cast<int>(certificate.certificatePem.size())));
+    OpenSSL::Bio keyBio(
+        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())));
+    OpenSSL::Certificate cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+    OpenSSL::Key key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
     if (!cert || !key)
         throw std::runtime_error("FaultyHttpServer: unreadable certificate or key");
     // The server's context takes references of its own.
-    m_server = std::make_unique<httplib::SSLServer>(cert, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
+    m_server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
     start();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Net/OpenSSLHandle.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -12,32 +14,27 @@
 // half as the setting holds it (Base64 of unencrypted PKCS#8 DER on one line), the
 // public half as PEM (for the stand-in provider) and as Base64 DER (for the verifier).
 struct PaymentKeys {
-    explicit PaymentKeys(int bits = 1024) : key(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free) {
-        BIO* der = BIO_new(BIO_s_mem());
-        i2d_PKCS8PrivateKey_bio(der, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-        privateBase64 = base64(memory(der));
-        BIO_free(der);
+    explicit PaymentKeys(int bits = 1024) : key(EVP_RSA_gen(static_cast<unsigned>(bits))) {
+        OpenSSL::Bio der(BIO_new(BIO_s_mem()));
+        i2d_PKCS8PrivateKey_bio(der.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        privateBase64 = base64(memory(der.get()));
 
-        BIO* pem = BIO_new(BIO_s_mem());
-        PEM_write_bio_PUBKEY(pem, key.get());
-        publicPem = memory(pem);
-        BIO_free(pem);
+        OpenSSL::Bio pem(BIO_new(BIO_s_mem()));
+        PEM_write_bio_PUBKEY(pem.get(), key.get());
+        publicPem = memory(pem.get());
 
-        BIO* publicDer = BIO_new(BIO_s_mem());
-        i2d_PUBKEY_bio(publicDer, key.get());
-        publicBase64 = base64(memory(publicDer));
-        BIO_free(publicDer);
+        OpenSSL::Bio publicDer(BIO_new(BIO_s_mem()));
+        i2d_PUBKEY_bio(publicDer.get(), key.get());
+        publicBase64 = base64(memory(publicDer.get()));
     }
 
     // Checks an RSA SHA-1 PKCS#1 v1.5 signature with OpenSSL alone.
     bool verify(const std::string& message, const std::string& signature) const {
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        bool ok = EVP_DigestVerifyInit(context, nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
-                  EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
-                                   signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                   message.size()) == 1;
-        EVP_MD_CTX_free(context);
-        return ok;
+        OpenSSL::DigestContext context(EVP_MD_CTX_new());
+        return EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
+               EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                                signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                                message.size()) == 1;
     }
 
     static std::string memory(BIO* bio) {
@@ -66,6 +63,6 @@ struct PaymentKeys {
         return bytes;
     }
 
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
+    OpenSSL::Key key;
     std::string privateBase64, publicPem, publicBase64;
 };

@@ -1,5 +1,7 @@
 #include "tests/Support/TestCertificateAuthority.h"
 
+#include "Platform/Net/OpenSSLHandle.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -13,22 +15,19 @@
 
 namespace {
 
-using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
-
 void require(bool ok, const char* what) {
     if (!ok)
         throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
-KeyPtr makeKey() {
-    KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free);
+OpenSSL::Key makeKey() {
+    OpenSSL::Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     require(key != nullptr, "key generation");
     return key;
 }
 
 std::string toPem(X509* certificate) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    OpenSSL::Bio bio(BIO_new(BIO_s_mem()));
     require(PEM_write_bio_X509(bio.get(), certificate) == 1, "certificate to PEM");
     char* data = nullptr;
     long length = BIO_get_mem_data(bio.get(), &data);
@@ -36,7 +35,7 @@ std::string toPem(X509* certificate) {
 }
 
 std::string toPem(EVP_PKEY* key) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+    OpenSSL::Bio bio(BIO_new(BIO_s_mem()));
     require(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
             "key to PEM");
     char* data = nullptr;
@@ -44,18 +43,16 @@ std::string toPem(EVP_PKEY* key) {
     return std::string(data, static_cast<size_t>(length));
 }
 
-CertPtr certificateFromPem(const std::string& pem) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                                  BIO_free);
-    CertPtr certificate(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), X509_free);
+OpenSSL::Certificate certificateFromPem(const std::string& pem) {
+    OpenSSL::Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    OpenSSL::Certificate certificate(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
     require(certificate != nullptr, "reading a certificate");
     return certificate;
 }
 
-KeyPtr keyFromPem(const std::string& pem) {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                                  BIO_free);
-    KeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+OpenSSL::Key keyFromPem(const std::string& pem) {
+    OpenSSL::Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    OpenSSL::Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
     require(key != nullptr, "reading a key");
     return key;
 }
@@ -64,15 +61,14 @@ void addExtension(X509* certificate, X509* issuer, int nid, const std::string& v
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+    OpenSSL::Extension extension(X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str()));
     require(extension != nullptr, "extension");
-    X509_add_ext(certificate, extension, -1);
-    X509_EXTENSION_free(extension);
+    X509_add_ext(certificate, extension.get(), -1);
 }
 
-CertPtr makeCertificate(EVP_PKEY* subjectKey, const std::string& commonName, X509* issuer) {
+OpenSSL::Certificate makeCertificate(EVP_PKEY* subjectKey, const std::string& commonName, X509* issuer) {
     static std::atomic<long> serial{1};
-    CertPtr certificate(X509_new(), X509_free);
+    OpenSSL::Certificate certificate(X509_new());
     require(certificate != nullptr, "certificate");
     X509_set_version(certificate.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial++);

@@ -1,5 +1,7 @@
 #include "tests/Support/TestImages.h"
 
+#include "Platform/Graphics/CairoHandle.h"
+
 #include <gif_lib.h>
 
 #include <cstdlib>
@@ -120,8 +122,7 @@ long differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
 }
 
 std::shared_ptr<cairo_surface_t> readPNG(const std::string& path) {
-    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create_from_png(path.c_str()),
-                                             cairo_surface_destroy);
+    std::shared_ptr<cairo_surface_t> surface(Cairo::Surface(cairo_image_surface_create_from_png(path.c_str())));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     return surface;

@@ -1,3 +1,4 @@
+#include "Platform/Net/OpenSSLHandle.h"
 #include "Util/NSData+Orvel.h"
 #include "Util/NSData+ZNSecurity.h"
 #include "Util/NSString+ZNSecurity.h"
@@ -71,9 +72,10 @@ TEST(CipherTest, Aes256RoundTripsAndRefusesBrokenCipherText) {
 class RSAFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_key = PublicKeyRef(EVP_RSA_gen(1024), EVP_PKEY_free);
+        m_key = PublicKeyRef(OpenSSL::Key(EVP_RSA_gen(1024)));
         ASSERT_TRUE(m_key);
-        X509* certificate = X509_new();
+        OpenSSL::Certificate made(X509_new());
+        X509* certificate = made.get();
         ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
         X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
         X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
@@ -82,22 +84,20 @@ class RSAFixture : public ::testing::Test {
                                    reinterpret_cast<const unsigned char*>("test"), -1, -1, 0);
         X509_set_issuer_name(certificate, X509_get_subject_name(certificate));
         X509_sign(certificate, m_key.get(), EVP_sha256());
-        unsigned char* der = nullptr;
-        int length = i2d_X509(certificate, &der);
-        X509_free(certificate);
+        unsigned char* written = nullptr;
+        int length = i2d_X509(certificate, &written);
+        OpenSSL::Memory der(written);
         m_path = m_folder / "cert.der";
-        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(der), length);
-        OPENSSL_free(der);
+        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(der.get()), length);
     }
 
     Value::Bytes decrypt(const Value::Bytes& cipher) const {
-        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr);
-        EVP_PKEY_decrypt_init(context);
-        EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+        OpenSSL::KeyContext context(EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr));
+        EVP_PKEY_decrypt_init(context.get());
+        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING);
         Value::Bytes out(cipher.size());
         size_t length = out.size();
-        int ok = EVP_PKEY_decrypt(context, out.data(), &length, cipher.data(), cipher.size());
-        EVP_PKEY_CTX_free(context);
+        int ok = EVP_PKEY_decrypt(context.get(), out.data(), &length, cipher.data(), cipher.size());
         out.resize(ok > 0 ? length : 0);
         return out;
     }
@@ -133,7 +133,7 @@ TEST_F(RSAFixture, MissingOrUnusableKeysAnswerNothing) {
     std::ofstream(m_path, std::ios::binary | std::ios::trunc) << "not a certificate";
     EXPECT_FALSE(Orvel::getPublicKey(m_path.string()));
 
-    PublicKeyRef ec(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    PublicKeyRef ec(OpenSSL::Key(EVP_EC_gen("P-256")));
     for (const PublicKeyRef& key : {PublicKeyRef(), ec}) {
         EXPECT_FALSE(Orvel::encryptRSAWithPublicKey(bytes("x"), key, 100));
         EXPECT_FALSE(ZNSecurity::encryptRSAWithPublicKey(bytes("x"), key, 100));

@@ -1,9 +1,8 @@
 #include "Platform/Core/PropertyList.h"
 #include "Platform/Core/KeyedArchive.h"
+#include "Platform/Core/PlistHandle.h"
 
 #include <gtest/gtest.h>
-
-#include <plist/plist.h>
 
 #include <string>
 
@@ -15,15 +14,14 @@ Value json(std::string_view text) {
 
 // A binary property list of the given XML one, written by the library itself.
 std::string binaryOf(const std::string& xml) {
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
-    char* bytes = nullptr;
+    plist_t parsed = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &parsed);
+    Plist::Node root(parsed);
+    char* written = nullptr;
     uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    std::string binary(bytes, length);
-    plist_to_bin_free(bytes);
-    plist_free(root);
-    return binary;
+    plist_to_bin(root.get(), &written, &length);
+    Plist::Binary bytes(written);
+    return std::string(bytes.get(), length);
 }
 
 const std::string CarXml = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -1,3 +1,4 @@
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/FixedMetricTextMeasurer.h"
 #include "Platform/Graphics/NSAttributedString.h"
 #include "Platform/Graphics/PangoTextLayout.h"
@@ -85,8 +86,10 @@ TEST(TextMeasurerTest, SharedMeasurerCanBeReplacedAndRestored) {
 }
 
 TEST(TextRendererTest, DrawsInkInsideTheRect) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
-    cairo_t* cr = cairo_create(surface);
+    Cairo::Surface owned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40));
+    Cairo::Context context(cairo_create(owned.get()));
+    cairo_surface_t* surface = owned.get();
+    cairo_t* cr = context.get();
     TextLayoutOptions options;
     options.font = UIFont::systemFontOfSize(20);
     options.alignment = NSTextAlignmentCenter;
@@ -104,6 +107,4 @@ TEST(TextRendererTest, DrawsInkInsideTheRect) {
             }
     EXPECT_GT(inked, 100);
     EXPECT_EQ(leftMargin, 0); // centred: nothing in the left margin
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
 }

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIImagePickerController.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIPhotoAlbum.h"
@@ -17,10 +18,10 @@ namespace {
 
 std::shared_ptr<UIImage> solidImage(int width, int height, double red) {
     auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_set_source_rgb(cr, red, 0.2, 0.4);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    Cairo::Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), red, 0.2, 0.4);
+    cairo_paint(cr.get());
+    cr.reset();
     return UIImage::imageWithSurface(surface);
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/UI/UIViewRenderer.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/CATextLayer.h"
@@ -12,12 +13,12 @@
 namespace {
 
 std::shared_ptr<UIImage> solidImage(int width, int height, double r, double g, double b) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return UIImage::imageWithSurface(adoptCairoSurface(surface));
+    auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    Cairo::Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), r, g, b);
+    cairo_paint(cr.get());
+    cr.reset();
+    return UIImage::imageWithSurface(surface);
 }
 
 // 0xAARRGGBB of one pixel (premultiplied).

@@ -4,6 +4,7 @@
 #include "Platform/Window/DesktopWindow.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Timer.h"
+#include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/UIImage.h"
 #include "Platform/UI/CALayer.h"
 #include "Platform/UI/UIButton.h"
@@ -80,10 +81,10 @@ struct FormVC : UIViewController, UITextFieldDelegate {
 
 std::shared_ptr<UIImage> solidImage(double red) {
     auto surface = adoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_set_source_rgb(cr, red, 0.2, 0.4);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    Cairo::Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), red, 0.2, 0.4);
+    cairo_paint(cr.get());
+    cr.reset();
     return UIImage::imageWithSurface(surface);
 }
 
