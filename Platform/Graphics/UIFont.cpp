@@ -33,18 +33,20 @@ bool UIFont::isSystemFont() const {
 
 std::string UIFont::familyList() const {
     // Chinese glyphs always come from the CJK font, whatever Latin face was asked for,
-    // so no text falls back to boxes.
-    static const char* cjk = "WenQuanYi Micro Hei";
+    // so no text falls back to boxes. (Whole literals: GCC 12 misreads the bounds of a
+    // string concatenated from a temporary at -O2 and warns.)
+#define KORVANE_CJK_FAMILY "WenQuanYi Micro Hei"
     std::string name = lowered(m_name);
     if (name.find("courier") != std::string::npos || name.find("mono") != std::string::npos)
-        return std::string("Liberation Mono,") + cjk;
+        return "Liberation Mono," KORVANE_CJK_FAMILY;
     if (name.find("times") != std::string::npos || name.find("georgia") != std::string::npos ||
         name.find("serif") == 0)
-        return std::string("Liberation Serif,") + cjk;
+        return "Liberation Serif," KORVANE_CJK_FAMILY;
     if (name.find("pingfang") != std::string::npos || name.find("heiti") != std::string::npos ||
         name.find("wenquanyi") != std::string::npos || name.find("hiragino") != std::string::npos)
-        return std::string(cjk) + ",Liberation Sans";
-    return std::string("Liberation Sans,") + cjk;
+        return KORVANE_CJK_FAMILY ",Liberation Sans";
+    return "Liberation Sans," KORVANE_CJK_FAMILY;
+#undef KORVANE_CJK_FAMILY
 }
 
 CGFloat UIFont::lineHeight() const {
