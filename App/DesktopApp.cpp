@@ -6,6 +6,7 @@
 #include "Platform/Core/FdSource.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Graphics/PangoTextLayout.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/Window/DesktopURLOpener.h"
 #include "Platform/Window/DesktopWindow.h"
@@ -84,6 +85,10 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
     // Reading the settings wrote its one line, which names the file and the key.
     if (Settings::shared().loadError())
         return 1;
+    // Pango reads the font configuration on a thread of its own from the moment its font
+    // map exists, and the first text measured waits for it. Made now, it is read while SDL
+    // loads and the app launches, instead of after.
+    PangoTextLayout::measuringContext();
 
     if (!options.headless) {
         if (!hasDisplay()) {
