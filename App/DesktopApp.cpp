@@ -7,6 +7,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Graphics/PangoTextLayout.h"
+#include "Platform/Services/SdlLibrary.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/Window/DesktopURLOpener.h"
 #include "Platform/Window/DesktopWindow.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -95,17 +97,23 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
             std::cerr << AppOptions::noDisplayMessage() << std::endl;
             return 1;
         }
-        DesktopWindow::Options windowOptions;
-        windowOptions.scale = options.scale;
-        windowOptions.title =
-            Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName").value_or("Korvane");
-        auto window = DesktopWindow::open(windowOptions, &error);
-        if (!window) {
-            std::cerr << "korvane: " << error << "\n" << AppOptions::noDisplayMessage() << std::endl;
-            return 1;
-        }
+        // SDL and the fifty libraries it brings load on a thread of their own while the app
+        // launches; the window opens after the launch, before the first frame. When it
+        // cannot, the launched app ends through its terminate path.
+        std::jthread loadingSdl([] { SdlLibrary::load(); });
         DesktopURLOpener::install();
-        return finish(UIApplicationMain(argc, argv, std::move(delegate)));
+        std::unique_ptr<DesktopWindow> window;
+        auto openWindow = [&] {
+            DesktopWindow::Options windowOptions;
+            windowOptions.scale = options.scale;
+            windowOptions.title =
+                Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName").value_or("Korvane");
+            window = DesktopWindow::open(windowOptions, &error);
+            if (!window)
+                std::cerr << "korvane: " << error << "\n" << AppOptions::noDisplayMessage() << std::endl;
+            return window != nullptr;
+        };
+        return finish(UIApplicationMain(argc, argv, std::move(delegate), openWindow));
     }
 
     StopSignals stopSignals;

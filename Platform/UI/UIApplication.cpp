@@ -246,11 +246,17 @@ void UIApplication::enterForeground() {
         delegate->applicationDidBecomeActive(*this);
 }
 
-int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate) {
+int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate,
+                      const std::function<bool()>& launched) {
     tuneMemoryAllocator();
     auto application = UIApplication::sharedApplication();
     if (!application->launch(std::move(delegate)))
         return 1;
+    if (launched && !launched()) {
+        if (auto appDelegate = application->delegate())
+            appDelegate->applicationWillTerminate(*application);
+        return 1;
+    }
     RunLoop::main().run();
     if (auto appDelegate = application->delegate())
         appDelegate->applicationWillTerminate(*application);

@@ -175,5 +175,8 @@ class UIApplication : public UIResponder {
 };
 
 // Creates the application with the delegate, launches it and runs the main run loop
-// until it stops; answers the exit status.
-int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
+// until it stops; answers the exit status. `launched`, when given, is called between
+// the launch and the loop; when it answers false the app ends at once, through its
+// terminate path, with status 1.
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate,
+                      const std::function<bool()>& launched = {});

@@ -1,4 +1,5 @@
 #include "Platform/UI/UIApplication.h"
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIDevice.h"
 #include "Platform/UI/UIScreen.h"
@@ -98,6 +99,7 @@ struct RecordingDelegate : UIApplicationDelegate {
     void applicationDidEnterBackground(UIApplication&) override { calls.push_back("did enter background"); }
     void applicationWillEnterForeground(UIApplication&) override { calls.push_back("will enter foreground"); }
     void applicationDidBecomeActive(UIApplication&) override { calls.push_back("did become active"); }
+    void applicationWillTerminate(UIApplication&) override { calls.push_back("will terminate"); }
 };
 
 } // namespace
@@ -144,4 +146,25 @@ TEST_F(UIApplicationTest, OutsideDeliveriesReachTheDelegateOnALaterTurn) {
     EXPECT_EQ(results, std::vector<UIBackgroundFetchResult>{UIBackgroundFetchResultNoData});
     EXPECT_EQ(delegate->token.size(), 32u);
     EXPECT_EQ(delegate->token, application->deviceToken()) << "one token per device";
+}
+
+TEST_F(UIApplicationTest, MainRunsTheLaunchedStepBetweenTheLaunchAndTheLoop) {
+    // The desktop opens its window in that step; when it cannot, the app ends at once.
+    for (bool windowOpens : {true, false}) {
+        SCOPED_TRACE(windowOpens);
+        auto delegate = std::make_shared<RecordingDelegate>();
+        bool looped = false;
+        RunLoop::main().post([&] {
+            looped = true;
+            RunLoop::main().stop();
+        });
+        int status = UIApplicationMain(0, nullptr, delegate, [&] {
+            delegate->calls.push_back("window");
+            return windowOpens;
+        });
+        EXPECT_EQ(status, windowOpens ? 0 : 1);
+        EXPECT_EQ(looped, windowOpens);
+        EXPECT_EQ(delegate->calls, (std::vector<std::string>{"did become active", "window", "will terminate"}));
+        driver.runPending();
+    }
 }
