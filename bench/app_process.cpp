@@ -4,8 +4,13 @@
 //   presented by the window. The window is SDL's on its dummy video driver, told to save
 //   each presented frame as a bitmap in the app's working folder: the window's whole path
 //   (SDL loaded, the window made, the frame drawn, copied and presented) without an X
-//   server, whose own share is not counted. Beside the floor: ColdStartFloor, the same
-//   binary asked for its usage, which loads the libraries it is linked with and exits.
+//   server, whose own share is not counted. The frame counts as presented when the driver
+//   creates its bitmap, as it is handed the frame; encoding and writing the bitmap are the
+//   stand-in display's share, as the X server's would be. As on a desktop, the app finds a
+//   session bus (a private one, when dbus-daemon is installed): without one, SDL's D-Bus
+//   start forks the bus's launcher, which no desktop session waits for.
+//   Beside the floor: ColdStartFloor, the same binary asked for its usage, which loads
+//   the libraries it is linked with and exits.
 //   Run interleaved, the median of many launches each, with the ratio printed last:
 //     bench_app_process --benchmark_filter='FirstFrame|ColdStartFloor'
 //         --benchmark_enable_random_interleaving=true --benchmark_repetitions=25
@@ -17,6 +22,7 @@
 // Each writes its figure as a counter.
 #include "Platform/Core/RunLoop.h"
 #include "bench/MedianReporter.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/VirtualDisplay.h"
@@ -82,6 +88,36 @@ std::filesystem::path freshFolder(const std::string& name) {
     return path;
 }
 
+// A session bus of the bench's own for the app's launches, as a desktop session has one
+// (dbus-daemon, forked; its address and process id are its two lines of output). Ends
+// with the object.
+class SessionBus {
+  public:
+    SessionBus() {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            return;
+        auto started = ChildProcess::run({"dbus-daemon", "--session", "--fork", "--print-address=1",
+                                          "--print-pid=1"},
+                                         10);
+        std::istringstream lines(started.output);
+        std::string address;
+        if (started.status != 0 || !std::getline(lines, address) || !(lines >> m_pid))
+            return;
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~SessionBus() {
+        if (m_pid <= 0)
+            return;
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        kill(m_pid, SIGTERM);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+  private:
+    pid_t m_pid = 0;
+};
+
 void FirstFrame(benchmark::State& state) {
     world();
     // The app asks for a display before it opens a window; the dummy driver never
@@ -90,10 +126,11 @@ void FirstFrame(benchmark::State& state) {
     setenv("DISPLAY", ":0", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+    SessionBus bus;
     for (auto _ : state) {
         auto frames = freshFolder("frames");
         int watch = inotify_init1(IN_CLOEXEC);
-        inotify_add_watch(watch, frames.c_str(), IN_CLOSE_WRITE);
+        inotify_add_watch(watch, frames.c_str(), IN_CREATE);
         auto start = Clock::now();
         pid_t pid = spawnApp({"--scale", "2"}, freshFolder("home"), frames);
         pollfd ready{watch, POLLIN, 0};
