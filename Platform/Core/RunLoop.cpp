@@ -1,6 +1,7 @@
 #include "Platform/Core/RunLoop.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/MainThread.h"
 #include "Platform/Core/SharedState.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void RunLoop::post(std::function<void()> task) {
 }
 
 void RunLoop::postDelayed(double delay, std::function<void()> task) {
+    KORVANE_MAIN_THREAD_ONLY();
     auto state = std::make_shared<Timer::State>();
     state->callback = [task = std::move(task)](Timer*) { task(); };
     schedule(state, now() + std::max(0.0, delay));
@@ -174,6 +176,7 @@ void RunLoop::drainTasks() {
 }
 
 void RunLoop::schedule(const std::shared_ptr<Timer::State>& state, double fireTime) {
+    KORVANE_MAIN_THREAD_ONLY();
     state->key = TimerKey{fireTime, m_timerSequence++};
     state->scheduled = true;
     m_timers.emplace(state->key, state);
@@ -239,6 +242,7 @@ size_t RunLoop::pendingTaskCount() {
 }
 
 void RunLoop::addSource(const std::shared_ptr<FdSource::State>& state) {
+    KORVANE_MAIN_THREAD_ONLY();
     m_sources.push_back(state);
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Net/URLConnection.h"
 
+#include "Platform/Core/MainThread.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Net/CurlTransfer.h"
 #include "Platform/Net/NetworkActivity.h"
@@ -35,6 +36,7 @@ void URLConnection::deliver(Message message) {
 }
 
 void URLConnection::start() {
+    KORVANE_MAIN_THREAD_ONLY();
     if (m_state != State::Created)
         return;
     m_state = State::Running;

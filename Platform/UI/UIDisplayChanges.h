@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/MainThread.h"
+
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -17,7 +19,10 @@
 // (setNeedsDisplay) bump by hand. Main thread only.
 class UIDisplayChanges {
   public:
-    static void note() { ++s_generation; }
+    static void note() {
+        KORVANE_MAIN_THREAD_ONLY();
+        ++s_generation;
+    }
     static uint64_t generation() { return s_generation; }
 
     // Drawing asks for another frame at this run-loop time.

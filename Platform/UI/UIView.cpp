@@ -1,5 +1,6 @@
 #include "Platform/UI/UIView.h"
 
+#include "Platform/Core/MainThread.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/ScopedRestore.h"
 #include "Platform/Core/SharedState.h"
@@ -19,13 +20,14 @@ namespace {
 
 // The one pending layout pass of the application's windows.
 std::unique_ptr<Timer>& layoutPass() {
+    // The loop is made first, so that at exit it is destroyed after the timer.
+    RunLoop::main();
     static std::unique_ptr<Timer> timer;
     return timer;
 }
 
 void scheduleLayoutPass() {
-    if (!RunLoop::isMainThread())
-        return;
+    KORVANE_MAIN_THREAD_ONLY();
     auto& pass = layoutPass();
     if (pass && pass->isValid())
         return;
