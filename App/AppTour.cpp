@@ -302,6 +302,9 @@ bool AppTour::closeAlerts(const std::string& title) {
 }
 
 bool AppTour::back() {
+    // Escape ends the editing under way first; the next one goes back.
+    if (UIResponder::currentFirstResponder())
+        m_input.key(DesktopInput::Key::Escape);
     return m_input.key(DesktopInput::Key::Escape) || fail("no back button");
 }
 

@@ -63,7 +63,8 @@ class AppTour {
     bool pressAlertButton(const std::string& title, const std::string& showing = "");
     // Presses the button on every alert that has one (push messages nobody waits for).
     bool closeAlerts(const std::string& title);
-    // The navigation bar's back button (the Escape key of the window).
+    // The navigation bar's back button (the Escape key of the window, pressed once more
+    // to end the editing under way first).
     bool back();
     // Back, then waits for the screen it returns to.
     bool backTo(const std::string& className);

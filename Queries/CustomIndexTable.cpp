@@ -25,6 +25,31 @@ void CustomIndexTable::reloadData() {
         table->reloadData();
     if (auto strip = indexView.lock())
         strip->setIndexViewDelegate(std::static_pointer_cast<CustomIndexDelegate>(self<CustomIndexTable>()));
+    makeRoomBelowLastSection();
+}
+
+void CustomIndexTable::layoutSubviews() {
+    UIView::layoutSubviews();
+    makeRoomBelowLastSection();
+}
+
+void CustomIndexTable::makeRoomBelowLastSection() {
+    auto table = tableView.lock();
+    auto strip = indexView.lock();
+    if (!table || !strip)
+        return;
+    UIEdgeInsets inset = table->contentInset();
+    CGFloat room = 0;
+    int sections = table->numberOfSections();
+    if (sections > 0 && !strip->letters.empty()) {
+        CGFloat visibleHeight = table->bounds().size.height - inset.top;
+        CGFloat fromLastSection = table->contentSize().height - table->rectForSection(sections - 1).minY();
+        room = std::max<CGFloat>(0, visibleHeight - fromLastSection);
+    }
+    if (inset.bottom != room) {
+        inset.bottom = room;
+        table->setContentInset(inset);
+    }
 }
 
 void CustomIndexTable::didSelectSectionAtIndex(CustomIndex&, int index, const std::string& title) {

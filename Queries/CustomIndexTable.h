@@ -18,10 +18,12 @@ class CustomIndexTableDelegate : public UITableViewDataSource, public UITableVie
 };
 
 // CustomIndexTable is a list with a letter strip beside it: a finger on the strip
-// scrolls the list so the touched letter's section stands at the top and shows that
-// letter large in a floating view, which fades out when the finger lifts. Its parts
-// come from the interface file of the same name; the delegate is not owned. Main
-// thread only.
+// scrolls the list so the touched letter's section header stands at the top with the
+// section's rows below it, and shows that letter large in a floating view, which fades
+// out when the finger lifts. While the strip has letters the list keeps room below its
+// end, so that the last sections of a short list reach the top as well. Its parts come
+// from the interface file of the same name; the delegate is not owned. Main thread
+// only.
 class CustomIndexTable : public UIView, public CustomIndexDelegate {
   public:
     static constexpr double FloatingFadeDuration = 0.4;
@@ -36,6 +38,7 @@ class CustomIndexTable : public UIView, public CustomIndexDelegate {
     // look; the strip takes its letters from this view.
     void setDelegate(std::weak_ptr<CustomIndexTableDelegate> delegate);
     void reloadData();
+    void layoutSubviews() override;
 
     // CustomIndexDelegate.
     void didSelectSectionAtIndex(CustomIndex& indexView, int index, const std::string& title) override;
@@ -44,5 +47,6 @@ class CustomIndexTable : public UIView, public CustomIndexDelegate {
     std::vector<std::string> indexViewTitle(CustomIndex& indexView) override;
 
   private:
+    void makeRoomBelowLastSection();
     std::weak_ptr<CustomIndexTableDelegate> m_delegate;
 };

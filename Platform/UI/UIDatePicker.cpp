@@ -135,6 +135,15 @@ CGRect UIDatePicker::frameOfComponent(UIDatePickerComponent component) const {
     return CGRectMake(x, 0, b.size.width * ColumnShares[column], b.size.height);
 }
 
+std::optional<UIDatePickerComponent> UIDatePicker::componentAtPoint(CGPoint point) const {
+    for (int column = 0; column < 3; ++column) {
+        auto component = static_cast<UIDatePickerComponent>(column);
+        if (frameOfComponent(component).contains(point))
+            return component;
+    }
+    return std::nullopt;
+}
+
 void UIDatePicker::layoutSubviews() {
     UIControl::layoutSubviews();
     CGRect b = bounds();
@@ -154,10 +163,8 @@ void UIDatePicker::touchesBegan(const UITouchSet& touches, UIEvent*) {
     if (touches.empty())
         return;
     m_touchStart = touches.front()->locationInView(sharedAs<UIView>());
-    m_touchColumn = -1;
-    for (int column = 0; column < 3; ++column)
-        if (frameOfComponent(static_cast<UIDatePickerComponent>(column)).contains(m_touchStart))
-            m_touchColumn = column;
+    auto component = componentAtPoint(m_touchStart);
+    m_touchColumn = component ? static_cast<int>(*component) : -1;
 }
 
 void UIDatePicker::touchesMoved(const UITouchSet&, UIEvent*) {}
@@ -166,8 +173,11 @@ void UIDatePicker::touchesEnded(const UITouchSet& touches, UIEvent*) {
     if (touches.empty() || m_touchColumn < 0)
         return;
     CGPoint end = touches.front()->locationInView(sharedAs<UIView>());
-    // Dragging up brings later values to the middle.
+    // Dragging up brings later values to the middle; a tap brings the row it touched.
     int rows = static_cast<int>(std::lround((m_touchStart.y - end.y) / RowHeight));
+    if (rows == 0)
+        rows = std::clamp(static_cast<int>(std::lround((end.y - bounds().size.height / 2) / RowHeight)),
+                          -VisibleRows / 2, VisibleRows / 2);
     int column = m_touchColumn;
     m_touchColumn = -1;
     if (rows != 0)

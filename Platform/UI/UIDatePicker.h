@@ -26,9 +26,10 @@ enum class UIDatePickerComponent : int { Year = 0, Month, Day };
 // calendar of the device's time zone), keeping the time of day of its date. Its date
 // always lies within its minimum and maximum dates: setting either limit, or a date
 // beyond them, moves the date to the limit. A finger dragging a wheel up or down turns
-// it one row per row height moved; when the wheel settles the day is cut to the length
-// of its month, the date is held within the limits and the control sends its
-// value-changed event. Code that sets the date sends no event. Only the date mode has
+// it one row per row height moved, and a tap on a row above or below the middle turns
+// that row to the middle; when the wheel settles the day is cut to the length of its
+// month, the date is held within the limits and the control sends its value-changed
+// event. Code that sets the date sends no event. Only the date mode has
 // wheels of its own; the other modes show the same three. Main thread only.
 class UIDatePicker : public UIControl {
   public:
@@ -56,8 +57,9 @@ class UIDatePicker : public UIControl {
     // Turns one wheel by `rows` (down the list for positive rows) as a finger does, then
     // lets it settle.
     void spin(UIDatePickerComponent component, int rows);
-    // Where a wheel lies in the picker.
+    // Where a wheel lies in the picker, and the wheel at a point of the bounds.
     CGRect frameOfComponent(UIDatePickerComponent component) const;
+    std::optional<UIDatePickerComponent> componentAtPoint(CGPoint point) const;
 
     void layoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;

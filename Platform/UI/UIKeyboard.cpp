@@ -2,6 +2,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Graphics/Utf16Text.h"
 #include "Platform/UI/UIKeyboardView.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextEffectsWindow.h"
@@ -52,6 +53,42 @@ Value UIKeyboard::userInfo(CGRect begin, CGRect end) const {
     info.set(UIKeyboardAnimationDurationUserInfoKey, AnimationDuration);
     info.set(UIKeyboardAnimationCurveUserInfoKey, 7);
     return info;
+}
+
+bool UIKeyboard::typeText(const std::string& utf8) {
+    auto responder = UIResponder::currentFirstResponder();
+    auto field = std::dynamic_pointer_cast<UITextField>(responder);
+    auto textView = std::dynamic_pointer_cast<UITextView>(responder);
+    if (!field && !textView)
+        return false;
+    UIKeyboardType type = traitsOf(responder.get()).keyboardType;
+    bool took = false;
+    for (const auto& character : Utf16Text::characters(utf8)) {
+        if (!UIKeyboardView::canType(type, character))
+            continue;
+        took = (field ? field->insertText(character) : textView->insertText(character)) || took;
+    }
+    return took;
+}
+
+bool UIKeyboard::deleteBackward() {
+    auto responder = UIResponder::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder))
+        return field->deleteBackward();
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder))
+        return textView->deleteBackward();
+    return false;
+}
+
+bool UIKeyboard::pressReturn() {
+    auto responder = UIResponder::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
+        field->returnKeyPressed();
+        return true;
+    }
+    if (auto textView = std::dynamic_pointer_cast<UITextView>(responder))
+        return textView->insertText("\n");
+    return false;
 }
 
 CGRect UIKeyboard::frame() const {

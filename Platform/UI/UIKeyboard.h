@@ -4,6 +4,7 @@
 #include "Platform/Graphics/CGGeometry.h"
 
 #include <memory>
+#include <string>
 
 class UIKeyboardView;
 class UIResponder;
@@ -28,7 +29,8 @@ inline constexpr const char* UIKeyboardAnimationCurveUserInfoKey = "UIKeyboardAn
 // post the will-show / will-hide notifications at once, with the begin and end frames
 // (screen coordinates, as {"x", "y", "width", "height"}) and the animation duration in
 // the user info, and the did-show / did-hide ones when the animation's duration has
-// passed on the run loop. Main thread only.
+// passed on the run loop. Typing, from its keys or a desktop's keyboard, goes into the
+// text field or text view being edited. Main thread only.
 class UIKeyboard {
   public:
     static constexpr double AnimationDuration = 0.25;
@@ -43,6 +45,15 @@ class UIKeyboard {
     // The keyboard's frame on screen (with the accessory view); zero while hidden.
     CGRect frame() const;
     std::shared_ptr<UIWindow> window() const;
+
+    // Typing into the text input being edited (the first responder, when it is a text
+    // field or text view); each answers whether the input took it. Text goes in one
+    // character at a time, each only when the input's keyboard has a key for it (a
+    // number pad types digits only).
+    bool typeText(const std::string& utf8);
+    bool deleteBackward();
+    // The return key: a text field's return, a line break in a text view.
+    bool pressReturn();
 
     static Value valueFromRect(CGRect rect);
     static CGRect rectFromValue(const Value& value);

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/CairoPaths.h"
 #include "Platform/Graphics/TextMeasurer.h"
 #include "Platform/Graphics/TextRenderer.h"
+#include "Platform/UI/UIKeyboard.h"
+#include "Platform/UI/UITouch.h"
 
 #include <cmath>
 
@@ -84,11 +86,17 @@ UIKeyboardView::UIKeyboardView() {
 void UIKeyboardView::setTraits(const UITextInputTraits& traits) {
     setDrawn(m_keyboardType, traits.keyboardType);
     setDrawn(m_returnKeyType, traits.returnKeyType);
+    setDrawn(m_secondPage, false);
+    setDrawn(m_shifted, false);
+}
+
+bool UIKeyboardView::isDigitPad(UIKeyboardType type) {
+    return type == UIKeyboardTypeNumberPad || type == UIKeyboardTypePhonePad ||
+           type == UIKeyboardTypeDecimalPad;
 }
 
 bool UIKeyboardView::showsDigitPad() const {
-    return m_keyboardType == UIKeyboardTypeNumberPad || m_keyboardType == UIKeyboardTypePhonePad ||
-           m_keyboardType == UIKeyboardTypeDecimalPad;
+    return isDigitPad(m_keyboardType);
 }
 
 std::string UIKeyboardView::returnKeyTitle(UIReturnKeyType type) {
@@ -117,49 +125,91 @@ std::string UIKeyboardView::returnKeyTitle(UIReturnKeyType type) {
 
 std::vector<UIKeyboardView::Key> UIKeyboardView::keys() const {
     CGRect b = bounds();
-    return showsDigitPad() ? digitKeys(b) : letterKeys(b);
+    return showsDigitPad() ? digitKeys(b, m_keyboardType, m_secondPage)
+                           : letterKeys(b, m_secondPage, m_shifted, m_returnKeyType);
 }
 
-std::vector<UIKeyboardView::Key> UIKeyboardView::letterKeys(CGRect b) const {
+std::optional<UIKeyboardView::Key> UIKeyboardView::keyAtPoint(CGPoint point) const {
+    for (auto& key : keys())
+        if (key.frame.contains(point))
+            return key;
+    return std::nullopt;
+}
+
+bool UIKeyboardView::canType(UIKeyboardType type, const std::string& character) {
+    if (!isDigitPad(type))
+        return true;
+    CGRect b = CGRectMake(0, 0, 320, 216);
+    for (bool secondPage : {false, true})
+        for (auto& key : digitKeys(b, type, secondPage))
+            if (key.kind == KeyKind::Character && key.text == character)
+                return true;
+    return false;
+}
+
+std::vector<UIKeyboardView::Key> UIKeyboardView::letterKeys(CGRect b, bool secondPage, bool shifted,
+                                                            UIReturnKeyType returnKeyType) {
     // Proportions of the phone's 320 by 216 point keyboard, scaled to the bounds.
     CGFloat sx = b.size.width / 320, sy = b.size.height / 216;
     CGFloat gap = 6 * sx, keyWidth = (b.size.width - 10 * gap) / 10;
     CGFloat top = 11 * sy, keyHeight = 39 * sy, rowStep = 54 * sy;
     std::vector<Key> keys;
-    auto row = [&](const char* letters, int index) {
-        int count = static_cast<int>(std::char_traits<char>::length(letters));
-        CGFloat rowWidth = count * keyWidth + (count - 1) * gap;
+    // A row of character keys of one width, centred.
+    auto row = [&](const std::vector<std::string>& characters, int index, CGFloat width) {
+        auto count = static_cast<CGFloat>(characters.size());
+        CGFloat rowWidth = count * width + (count - 1) * gap;
         CGFloat x = b.origin.x + (b.size.width - rowWidth) / 2;
-        for (int i = 0; i < count; ++i)
-            keys.push_back({CGRectMake(x + i * (keyWidth + gap), b.origin.y + top + index * rowStep, keyWidth,
-                                       keyHeight),
-                            std::string(1, letters[i]),
+        for (size_t i = 0; i < characters.size(); ++i) {
+            std::string text = characters[i];
+            if (!secondPage && !shifted)
+                text[0] = static_cast<char>(text[0] - 'A' + 'a');
+            keys.push_back({CGRectMake(x + static_cast<CGFloat>(i) * (width + gap),
+                                       b.origin.y + top + index * rowStep, width, keyHeight),
+                            characters[i],
                             {},
-                            KeyKind::Character});
+                            KeyKind::Character,
+                            text});
+        }
     };
-    row("QWERTYUIOP", 0);
-    row("ASDFGHJKL", 1);
-    row("ZXCVBNM", 2);
+    if (secondPage) {
+        row({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, 0, keyWidth);
+        row({"-", "/", ":", ";", "(", ")", "¥", "&", "@", "\""}, 1, keyWidth);
+        // Five wider keys over the span of the seven letters of the row below the letters.
+        row({".", ",", "?", "!", "'"}, 2, (7 * keyWidth + 2 * gap) / 5);
+    } else {
+        row({"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"}, 0, keyWidth);
+        row({"A", "S", "D", "F", "G", "H", "J", "K", "L"}, 1, keyWidth);
+        row({"Z", "X", "C", "V", "B", "N", "M"}, 2, keyWidth);
+    }
     CGFloat y2 = b.origin.y + top + 2 * rowStep, y3 = b.origin.y + top + 3 * rowStep;
     CGFloat sideWidth = 36 * sx, edge = b.origin.x + gap / 2;
-    keys.push_back({CGRectMake(edge, y2, sideWidth, keyHeight), {}, {}, KeyKind::Shift});
+    if (!secondPage)
+        keys.push_back({CGRectMake(edge, y2, sideWidth, keyHeight), {}, {}, KeyKind::Shift, {}});
     keys.push_back(
-        {CGRectMake(b.maxX() - gap / 2 - sideWidth, y2, sideWidth, keyHeight), {}, {}, KeyKind::Delete});
+        {CGRectMake(b.maxX() - gap / 2 - sideWidth, y2, sideWidth, keyHeight), {}, {}, KeyKind::Delete, {}});
     CGFloat numbersWidth = 40 * sx, returnWidth = 74 * sx;
-    keys.push_back({CGRectMake(edge, y3, numbersWidth, keyHeight), "123", {}, KeyKind::Function});
+    keys.push_back({CGRectMake(edge, y3, numbersWidth, keyHeight),
+                    secondPage ? "ABC" : "123",
+                    {},
+                    KeyKind::Function,
+                    {}});
     CGFloat returnX = b.maxX() - gap / 2 - returnWidth;
     keys.push_back({CGRectMake(returnX, y3, returnWidth, keyHeight),
-                    returnKeyTitle(m_returnKeyType),
+                    returnKeyTitle(returnKeyType),
                     {},
-                    KeyKind::Return});
+                    KeyKind::Return,
+                    {}});
     CGFloat spaceX = edge + numbersWidth + gap;
     keys.push_back(
-        {CGRectMake(spaceX, y3, returnX - gap - spaceX, keyHeight), "空格", {}, KeyKind::Character});
+        {CGRectMake(spaceX, y3, returnX - gap - spaceX, keyHeight), "空格", {}, KeyKind::Character, " "});
     return keys;
 }
 
-std::vector<UIKeyboardView::Key> UIKeyboardView::digitKeys(CGRect b) const {
+std::vector<UIKeyboardView::Key> UIKeyboardView::digitKeys(CGRect b, UIKeyboardType type, bool secondPage) {
     static const char* const letters[] = {"", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
+    // The phone pad's second page: the signs a dialled number may hold.
+    static const char* const signs[] = {"+", "*", "#", "(", ")", "/", ",", ";", "-"};
+    bool symbols = secondPage && type == UIKeyboardTypePhonePad;
     CGFloat sx = b.size.width / 320, sy = b.size.height / 216;
     CGFloat gap = 6 * sx, vgap = 7 * sy;
     CGFloat keyWidth = (b.size.width - 4 * gap) / 3, keyHeight = (b.size.height - 5 * vgap) / 4;
@@ -168,24 +218,66 @@ std::vector<UIKeyboardView::Key> UIKeyboardView::digitKeys(CGRect b) const {
                           b.origin.y + vgap + row * (keyHeight + vgap), keyWidth, keyHeight);
     };
     std::vector<Key> keys;
-    for (int digit = 1; digit <= 9; ++digit)
-        keys.push_back({frameAt((digit - 1) / 3, (digit - 1) % 3), std::to_string(digit), letters[digit - 1],
-                        KeyKind::Character});
-    if (m_keyboardType == UIKeyboardTypeDecimalPad)
-        keys.push_back({frameAt(3, 0), ".", {}, KeyKind::Character});
-    else if (m_keyboardType == UIKeyboardTypePhonePad)
-        keys.push_back({frameAt(3, 0), "+*#", {}, KeyKind::Function});
+    for (int digit = 1; digit <= 9; ++digit) {
+        std::string text = symbols ? signs[digit - 1] : std::to_string(digit);
+        keys.push_back({frameAt((digit - 1) / 3, (digit - 1) % 3), text, symbols ? "" : letters[digit - 1],
+                        KeyKind::Character, text});
+    }
+    if (type == UIKeyboardTypeDecimalPad)
+        keys.push_back({frameAt(3, 0), ".", {}, KeyKind::Character, "."});
+    else if (type == UIKeyboardTypePhonePad)
+        keys.push_back({frameAt(3, 0), symbols ? "123" : "+*#", {}, KeyKind::Function, {}});
     keys.push_back(
-        {frameAt(3, 1), "0", m_keyboardType == UIKeyboardTypePhonePad ? "+" : "", KeyKind::Character});
-    keys.push_back({frameAt(3, 2), {}, {}, KeyKind::Delete});
+        {frameAt(3, 1), "0", type == UIKeyboardTypePhonePad && !symbols ? "+" : "", KeyKind::Character, "0"});
+    keys.push_back({frameAt(3, 2), {}, {}, KeyKind::Delete, {}});
     return keys;
 }
+
+void UIKeyboardView::pressKey(const Key& key) {
+    UIKeyboard& keyboard = UIKeyboard::shared();
+    switch (key.kind) {
+    case KeyKind::Character:
+        keyboard.typeText(key.text);
+        setDrawn(m_shifted, false);
+        break;
+    case KeyKind::Delete:
+        keyboard.deleteBackward();
+        break;
+    case KeyKind::Return:
+        keyboard.pressReturn();
+        break;
+    case KeyKind::Shift:
+        setDrawn(m_shifted, !m_shifted);
+        break;
+    case KeyKind::Function:
+        setDrawn(m_secondPage, !m_secondPage);
+        setDrawn(m_shifted, false);
+        break;
+    }
+}
+
+// A key is pressed when the finger lifts on it; the touches go no further.
+void UIKeyboardView::touchesBegan(const UITouchSet&, UIEvent*) {}
+
+void UIKeyboardView::touchesMoved(const UITouchSet&, UIEvent*) {}
+
+void UIKeyboardView::touchesEnded(const UITouchSet& touches, UIEvent*) {
+    if (touches.empty())
+        return;
+    // NOTE: We keep ourselves: the return key may end editing and take the keyboard down.
+    auto self = sharedAs<UIKeyboardView>();
+    if (auto key = keyAtPoint(touches.front()->locationInView(self)))
+        pressKey(*key);
+}
+
+void UIKeyboardView::touchesCancelled(const UITouchSet&, UIEvent*) {}
 
 void UIKeyboardView::drawRect(cairo_t* cr, CGRect) const {
     bool pad = showsDigitPad();
     CGFloat scale = bounds().size.width / 320;
     for (auto& key : keys()) {
-        bool plain = key.kind == KeyKind::Character;
+        // A shift key that is on shows white, as a plain key.
+        bool plain = key.kind == KeyKind::Character || (key.kind == KeyKind::Shift && m_shifted);
         bool blueReturn = key.kind == KeyKind::Return && m_returnKeyType != UIReturnKeyDefault;
         UIColor fill = plain ? kKey : blueReturn ? kReturnBlue : kFunctionKey;
         cairo_save(cr);
@@ -218,7 +310,7 @@ void UIKeyboardView::drawRect(cairo_t* cr, CGRect) const {
             drawCentred(cr, key.subCaption, lower, UIFont::boldSystemFontOfSize(std::round(10 * scale)), ink);
             continue;
         }
-        CGFloat size = key.kind == KeyKind::Character && key.caption.size() == 1 ? 22 : 15;
+        CGFloat size = key.kind == KeyKind::Character && key.text != " " ? 22 : 15;
         if (pad)
             size = key.kind == KeyKind::Character ? 24 : 17;
         drawCentred(cr, key.caption, key.frame, UIFont::systemFontOfSize(std::round(size * scale)), ink);

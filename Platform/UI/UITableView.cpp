@@ -696,10 +696,13 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
     CGRect b = bounds();
     UIEdgeInsets inset = contentInset();
     CGFloat visibleHeight = b.size.height - inset.top - inset.bottom;
+    CGFloat header = m_style == UITableViewStylePlain
+                         ? m_sections[static_cast<size_t>(indexPath.section)].headerHeight
+                         : 0;
     CGFloat y = b.origin.y;
     switch (position) {
     case UITableViewScrollPositionTop:
-        y = row.minY() - inset.top;
+        y = row.minY() - inset.top - header;
         break;
     case UITableViewScrollPositionMiddle:
         y = row.midY() - inset.top - visibleHeight / 2;
@@ -708,8 +711,8 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
         y = row.maxY() - b.size.height + inset.bottom;
         break;
     case UITableViewScrollPositionNone:
-        if (row.minY() < b.minY() + inset.top)
-            y = row.minY() - inset.top;
+        if (row.minY() < b.minY() + inset.top + header)
+            y = row.minY() - inset.top - header;
         else if (row.maxY() > b.maxY() - inset.bottom)
             y = row.maxY() - b.size.height + inset.bottom;
         break;

@@ -272,6 +272,8 @@ class UITableView : public UIScrollView, private UIVisibleCellList<UITableViewCe
     std::shared_ptr<UIView> footerViewForSection(int section);
     std::shared_ptr<UITableViewIndex> sectionIndexView() const { return m_indexView; }
 
+    // In the plain style a row scrolled to the top (or into view from above) stands
+    // fully below its section's header, which floats there.
     void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
                                 bool animated);
 

@@ -1,8 +1,9 @@
 #include "Platform/Window/DesktopInput.h"
 
-#include "Platform/Graphics/Utf16Text.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIDatePicker.h"
+#include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScrollView.h"
@@ -104,8 +105,18 @@ bool DesktopInput::wheel(CGPoint point, CGFloat notchesX, CGFloat notchesY) {
     auto window = windowAt(point);
     if (!window)
         return false;
-    auto hit = window->hitTest(toWindow(*window, point));
+    CGPoint inWindow = toWindow(*window, point);
+    auto hit = window->hitTest(inWindow);
     for (auto view = hit; view; view = view->superview()) {
+        // Each turn of the mouse wheel moves the picker wheel under it one row (away
+        // from the user: up to the earlier value).
+        if (auto picker = std::dynamic_pointer_cast<UIDatePicker>(view)) {
+            auto component = picker->componentAtPoint(picker->convertPointFromView(inWindow, window));
+            if (!component || notchesY == 0)
+                return false;
+            picker->spin(*component, notchesY > 0 ? -1 : 1);
+            return true;
+        }
         auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
         if (!scrollView || !scrollView->isScrollEnabled())
             continue;
@@ -130,45 +141,30 @@ bool DesktopInput::wheel(CGPoint point, CGFloat notchesX, CGFloat notchesY) {
 }
 
 bool DesktopInput::text(const std::string& utf8) {
-    auto responder = UIResponder::currentFirstResponder();
-    auto field = std::dynamic_pointer_cast<UITextField>(responder);
-    auto textView = std::dynamic_pointer_cast<UITextView>(responder);
-    if (!field && !textView)
-        return false;
-    for (const auto& character : Utf16Text::characters(utf8)) {
-        if (field)
-            field->insertText(character);
-        else
-            textView->insertText(character);
-    }
-    return true;
+    return UIKeyboard::shared().typeText(utf8);
 }
 
 bool DesktopInput::key(Key key) {
-    auto responder = UIResponder::currentFirstResponder();
-    auto field = std::dynamic_pointer_cast<UITextField>(responder);
-    auto textView = std::dynamic_pointer_cast<UITextView>(responder);
     switch (key) {
     case Key::Backspace:
-        if (field)
-            return field->deleteBackward();
-        if (textView)
-            return textView->deleteBackward();
-        return false;
+        return UIKeyboard::shared().deleteBackward();
     case Key::Return:
-        if (field) {
-            field->returnKeyPressed();
-            return true;
-        }
-        if (textView)
-            return textView->insertText("\n");
-        return false;
+        return UIKeyboard::shared().pressReturn();
     case Key::Tab:
         return moveToNextTextInput();
     case Key::Escape:
-        return pressBackButton();
+        return endEditing() || pressBackButton();
     }
     return false;
+}
+
+bool DesktopInput::endEditing() {
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder)
+        return false;
+    // Editing that will not end (its delegate refuses) keeps the screen too.
+    responder->resignFirstResponder();
+    return true;
 }
 
 bool DesktopInput::moveToNextTextInput() {

@@ -11,11 +11,13 @@ class UIWindow;
 // DesktopInput turns a desktop's mouse and keyboard into what the toolkit gets from a
 // finger and the on-screen keyboard, through the same paths the screens' tests use:
 // the left button is one finger (down, moves, up: taps, drags, swipes and pulls all
-// work), the wheel scrolls the scroll view under the pointer, typed text goes into the
-// first responder, and a few keys act as the phone's keys (Backspace deletes, Return
-// is the return key, Tab moves to the next text input of the window, Escape presses
-// the navigation bar's back button where one shows). Points are in screen coordinates
-// (points, not pixels). Main thread only.
+// work), the wheel scrolls the scroll view or turns the picker wheel under the
+// pointer, typed text goes into the first responder as the on-screen keyboard would
+// type it (a number pad takes digits only), and a few keys act as the phone's keys
+// (Backspace deletes, Return is the return key, Tab moves to the next text input of
+// the window). Escape ends the editing under way (the keyboard goes down); with
+// nothing being edited it presses the navigation bar's back button where one shows.
+// Points are in screen coordinates (points, not pixels). Main thread only.
 class DesktopInput {
   public:
     enum class Key { Backspace, Return, Tab, Escape };
@@ -30,11 +32,12 @@ class DesktopInput {
     bool tapAt(CGPoint point, int tapCount = 1);
 
     // Wheel notches as the desktop reports them (positive y: away from the user, which
-    // shows what lies above). Answers whether a scroll view moved.
+    // shows what lies above). Answers whether a scroll view or a picker moved.
     bool wheel(CGPoint point, CGFloat notchesX, CGFloat notchesY);
 
     // Typed text, one character at a time, into the text field or text view being
-    // edited. Answers whether one took it.
+    // edited, each character only when the input's keyboard has a key for it. Answers
+    // whether the input took any.
     bool text(const std::string& utf8);
     // Answers whether the key did something.
     bool key(Key key);
@@ -47,6 +50,7 @@ class DesktopInput {
 
   private:
     bool moveToNextTextInput();
+    bool endEditing();
     bool pressBackButton();
 
     std::shared_ptr<UIWindow> m_touchWindow;

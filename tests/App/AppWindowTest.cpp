@@ -2,9 +2,31 @@
 // stand-in server: a person's keys and clicks (xdotool) reach it, and what the X screen
 // shows is what the app draws headless for the same screen in its tour. SIGTERM ends it
 // through its terminate path.
+//
+// The later cases walk the app beside a twin: the same app launched in this process
+// against the same server. Each click, key and wheel turn goes to the window and, through
+// the same desktop input paths, to the twin; the twin says where a view lies and what the
+// window must show next, and the test checks on the twin what a person would check by eye.
+#include "Account/JPushHelper.h"
 #include "App/AppDelegate.h"
+#include "App/UMAnalyticsHelper.h"
+#include "Platform/Core/CredentialStore.h"
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/Preferences.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Net/NetworkActivity.h"
+#include "Platform/Services/PushClient.h"
+#include "Platform/Services/StatisticsClient.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIKeyboard.h"
+#include "Platform/UI/UIKeyboardView.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
+#include "Platform/UI/UIViewLookup.h"
+#include "Platform/UI/UIViewRenderer.h"
+#include "Platform/UI/UIWindow.h"
+#include "Platform/Window/DesktopInput.h"
 #include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
@@ -13,9 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -41,23 +65,45 @@ class AppWindowTest : public ::testing::Test {
         auto want = TestImages::readPNG(expected.string());
         if (!want)
             return -2;
+        return differenceFrom(want, windowId, "xvfb-" + expected.filename().string(), attempts);
+    }
+    // The same for a picture in memory; with a region (in pixels) only that part of the
+    // window and the picture is compared, within 1 % of its pixels. The last screenshot
+    // is kept under the name in the build's screenshots.
+    long differenceFrom(const std::shared_ptr<cairo_surface_t>& want, const std::string& windowId,
+                        const std::string& keptName, int attempts = 40, std::optional<CGRect> region = {}) {
         auto shot = home.root() / "window.png";
+        auto part = [&](const std::shared_ptr<cairo_surface_t>& whole) {
+            return region ? cropped(whole.get(), *region) : whole;
+        };
+        auto wanted = part(want);
         long total =
-            long{cairo_image_surface_get_width(want.get())} * cairo_image_surface_get_height(want.get());
+            long{cairo_image_surface_get_width(wanted.get())} * cairo_image_surface_get_height(wanted.get());
         long differing = -1;
         for (int attempt = 0; attempt < attempts; ++attempt) {
             if (display->run({"import", "-window", windowId, "png:" + shot.string()}).status != 0)
                 continue;
             auto got = TestImages::readPNG(shot.string());
-            differing = got ? TestImages::differingPixels(got.get(), want.get()) : -1;
+            differing = got ? TestImages::differingPixels(part(got).get(), wanted.get()) : -1;
             if (differing >= 0 && differing < total / 100)
                 break;
         }
-        auto kept = std::filesystem::path(KORVANE_BINARY_DIR) / "screenshots" /
-                    ("xvfb-" + expected.filename().string());
+        auto kept = std::filesystem::path(KORVANE_BINARY_DIR) / "screenshots" / keptName;
         std::filesystem::create_directories(kept.parent_path());
-        std::filesystem::copy_file(shot, kept, std::filesystem::copy_options::overwrite_existing);
+        if (std::filesystem::exists(shot))
+            std::filesystem::copy_file(shot, kept, std::filesystem::copy_options::overwrite_existing);
         return differing;
+    }
+    static std::shared_ptr<cairo_surface_t> cropped(cairo_surface_t* whole, CGRect pixels) {
+        std::shared_ptr<cairo_surface_t> part(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pixels.size.width),
+                                       static_cast<int>(pixels.size.height)),
+            cairo_surface_destroy);
+        cairo_t* cr = cairo_create(part.get());
+        cairo_set_source_surface(cr, whole, -pixels.origin.x, -pixels.origin.y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return part;
     }
 
     // Where a view of the log-in screen lies in the app's window, in pixels at scale 2:
@@ -133,6 +179,194 @@ TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
     kill(app, SIGTERM);
     EXPECT_EQ(display->waitForExit(app), 0) << "the app did not end through its terminate path";
     unsetenv("KORVANE_HOME");
+}
+
+// The app in the window and its twin in this process, logged in with the on-screen keys.
+class AppWindowTwinTest : public AppWindowTest {
+  protected:
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setenv("KORVANE_HOME", (home.root() / "window-home").c_str(), 1);
+        app = display->launch({KORVANE_APP_BINARY, "--scale", "2"});
+        ASSERT_GT(app, 0);
+        auto found = display->run({"xdotool", "search", "--sync", "--name", "Korvane"});
+        ASSERT_EQ(found.status, 0) << "the window did not appear";
+        windowId = found.output.substr(0, found.output.find('\n'));
+
+        // The twin keeps its files in a home of its own and reads the session's settings.
+        Paths::setHomeRoot(home.root() / "twin-home");
+        Settings::shared().reset();
+        Preferences::resetStandard();
+        CredentialStore::resetShared();
+        twin = std::make_unique<UITestDriver>(UITestDriver::Options{.fixedMetrics = false});
+        RunLoop::main().useSteadyClock();
+        resetServices();
+        delegate = std::make_shared<AppDelegate>();
+        ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
+        ASSERT_TRUE(waitForScreen("LoginVC"));
+        settle();
+        ASSERT_TRUE(windowShowsTwin("login")) << "the window and its twin start apart";
+    }
+    void TearDown() override {
+        if (app > 0) {
+            kill(app, SIGTERM);
+            EXPECT_EQ(display->waitForExit(app), 0) << "the app did not end through its terminate path";
+        }
+        delegate.reset();
+        twin.reset();
+        resetServices();
+        unsetenv("KORVANE_HOME");
+        AppWindowTest::TearDown();
+    }
+    static void resetServices() {
+        StatisticsClient::reset();
+        UMAnalyticsHelper::resetSharedInstance();
+        JPushHelper::resetSharedInstance();
+        PushClient::reset();
+    }
+
+    // Lets the twin work until it has been quiet for a while (its animations ended, its
+    // requests answered).
+    static void settle() {
+        auto& loop = RunLoop::main();
+        double deadline = loop.now() + 10, quietSince = loop.now();
+        while (loop.now() < deadline) {
+            uint64_t before = loop.workCount();
+            loop.runOnce(0.05);
+            if (loop.workCount() != before || NetworkActivity::isActive())
+                quietSince = loop.now();
+            else if (loop.now() - quietSince >= 0.6)
+                break;
+        }
+    }
+    std::shared_ptr<UIViewController> topScreen() const {
+        auto stack = delegate->navi()->viewControllers();
+        return stack.empty() ? nullptr : stack.back();
+    }
+    bool waitForScreen(const std::string& className) {
+        return RunLoop::main().runUntil(
+            [&] {
+                auto top = topScreen();
+                return top && top->className() == className && top->isVisible();
+            },
+            10);
+    }
+    std::shared_ptr<UIView> waitForView(const std::function<std::shared_ptr<UIView>()>& find) {
+        std::shared_ptr<UIView> view;
+        RunLoop::main().runUntil([&] { return (view = find()) != nullptr; }, 10);
+        return view;
+    }
+    std::shared_ptr<UIView> text(const std::string& text) {
+        return waitForView([&] { return UIViewLookup::viewWithText(text); });
+    }
+    std::shared_ptr<UIView> outlet(const std::string& name) {
+        return waitForView([&] { return UIViewLookup::viewWithOutlet(name); });
+    }
+    static CGPoint onScreen(const UIView& view, CGPoint point) {
+        CGPoint inWindow = view.convertPointToView(point, nullptr);
+        auto window = view.window();
+        CGPoint origin = window ? window->frame().origin : CGPointZero;
+        return CGPointMake(inWindow.x + origin.x, inWindow.y + origin.y);
+    }
+    static CGPoint centreOf(const UIView& view) {
+        CGRect b = view.bounds();
+        return onScreen(view, CGPointMake(b.midX(), b.midY()));
+    }
+    std::vector<std::string> pixels(CGPoint point) const {
+        return {std::to_string(static_cast<int>(point.x * 2)), std::to_string(static_cast<int>(point.y * 2))};
+    }
+
+    // A click at a screen point, on the window and on the twin.
+    void click(CGPoint point) {
+        auto at = pixels(point);
+        ASSERT_TRUE(xdotool({"mousemove", "--window", windowId, at[0], at[1], "click", "1"}));
+        ASSERT_TRUE(input.tapAt(point)) << "nothing of the twin under " << point.x << ", " << point.y;
+        settle();
+    }
+    void click(const std::shared_ptr<UIView>& view) {
+        ASSERT_TRUE(view) << "nothing to click on the twin:\n" << twin->describe();
+        click(centreOf(*view));
+    }
+    // One turn of the mouse wheel towards the user (which shows what lies below).
+    void wheelDown(CGPoint point) {
+        auto at = pixels(point);
+        ASSERT_TRUE(xdotool({"mousemove", "--window", windowId, at[0], at[1], "click", "5"}));
+        input.wheel(point, 0, -1);
+        settle();
+    }
+    void pressEscape() {
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        input.key(DesktopInput::Key::Escape);
+        settle();
+    }
+    std::shared_ptr<UIKeyboardView> keyboard() const {
+        auto window = UIKeyboard::shared().window();
+        if (window)
+            for (auto& view : window->subviews())
+                if (auto keys = std::dynamic_pointer_cast<UIKeyboardView>(view))
+                    return keys;
+        return nullptr;
+    }
+    void clickKey(const std::string& caption) {
+        auto keys = keyboard();
+        ASSERT_TRUE(keys) << "no keyboard shows";
+        for (auto& key : keys->keys())
+            if (key.caption == caption)
+                return click(onScreen(*keys, CGPointMake(key.frame.midX(), key.frame.midY())));
+        FAIL() << "no key " << caption;
+    }
+    // Types by clicking the on-screen keys, turning the letters to digits and back as
+    // needed (the letters type in lower case).
+    void typeWithKeys(const std::string& text) {
+        for (char character : text) {
+            auto keys = keyboard();
+            ASSERT_TRUE(keys) << "no keyboard shows";
+            bool digit = std::isdigit(static_cast<unsigned char>(character)) != 0;
+            if (!keys->showsDigitPad() && digit != keys->showsSecondPage()) {
+                ASSERT_NO_FATAL_FAILURE(clickKey(digit ? "123" : "ABC"));
+            }
+            ASSERT_NO_FATAL_FAILURE(clickKey(
+                std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(character))))));
+        }
+    }
+    // Whether the window shows what the twin draws (or that part of it, in points).
+    bool windowShowsTwin(const std::string& name, std::optional<CGRect> region = {}) {
+        auto want = UIViewRenderer::renderScreen(2);
+        UIViewRenderer::writePNG(want, std::filesystem::path(KORVANE_BINARY_DIR) / "screenshots" /
+                                           ("twin-" + name + ".png"));
+        if (region)
+            region = CGRectMake(region->origin.x * 2, region->origin.y * 2, region->size.width * 2,
+                                region->size.height * 2);
+        long differing = differenceFrom(want, windowId, "xvfb-" + name + ".png", 80, region);
+        return differing >= 0 &&
+               differing < (region ? long(region->size.width * region->size.height) : 640L * 1136) / 100;
+    }
+    void logInWithOnScreenKeys() {
+        auto demo = server->demoAccount();
+        ASSERT_NO_FATAL_FAILURE(click(outlet("phoneF")));
+        ASSERT_NO_FATAL_FAILURE(typeWithKeys(demo.phoneNo));
+        ASSERT_NO_FATAL_FAILURE(click(outlet("passwordF")));
+        ASSERT_NO_FATAL_FAILURE(typeWithKeys(demo.password));
+        ASSERT_TRUE(windowShowsTwin("log-in-typed")) << "the window took other keys than its twin";
+        ASSERT_NO_FATAL_FAILURE(clickKey("完成"));
+        ASSERT_NO_FATAL_FAILURE(click(outlet("loginBtn")));
+        ASSERT_TRUE(waitForScreen("HomePageVC")) << "the twin did not log in:\n" << twin->describe();
+        RunLoop::main().runUntil([] { return UIViewLookup::overlays().empty(); }, 10);
+        settle();
+        ASSERT_TRUE(windowShowsTwin("home")) << "the window did not follow to the home screen";
+    }
+
+    std::unique_ptr<UITestDriver> twin;
+    std::shared_ptr<AppDelegate> delegate;
+    DesktopInput input;
+    int app = -1;
+    std::string windowId;
+};
+
+TEST_F(AppWindowTwinTest, APersonLogsInByClickingTheOnScreenKeys) {
+    ASSERT_NO_FATAL_FAILURE(logInWithOnScreenKeys());
 }
 
 } // namespace

@@ -99,9 +99,8 @@ TEST_F(CarBrandVCTest, TheIndexLocatesALetterAndTheBrandTravelsBackToTheForm) {
     CGFloat x = frame.origin.x + frame.size.width / 2;
     driver.drag(CGPointMake(x, frame.origin.y + band * 0.5), CGPointMake(x, frame.origin.y + band * 3.5));
     auto table = indexTable->tableView.lock();
-    // The section stands at the top as far as the short list can scroll.
-    CGFloat bottomMost = table->contentSize().height - table->bounds().size.height;
-    EXPECT_NEAR(table->contentOffset().y, std::min(table->rectForSection(3).origin.y, bottomMost), 1);
+    // The section stands at the top, even near the end of the short list.
+    EXPECT_NEAR(table->contentOffset().y, table->rectForSection(3).origin.y - table->contentInset().top, 1);
     EXPECT_GT(table->contentOffset().y, 0);
     EXPECT_EQ(indexTable->floatingLabel.lock()->text(), "F");
     EXPECT_TRUE(indexTable->floatingView.lock()->isHidden());
@@ -149,4 +148,58 @@ TEST_F(CarBrandVCTest, TheValuationsModelListIsSectionedByYearWithoutIndex) {
     ASSERT_TRUE(driver.selectRow(table, NSIndexPath::indexPathForRow(1, 1)));
     ASSERT_EQ(form->chosen.size(), 1u);
     EXPECT_EQ(form->chosen[0]->name.str(), "2015款 45 TFSI quattro 个性运动型");
+}
+
+TEST_F(CarBrandVCTest,
+       ALetterBringsItsHeaderToTheTopWithTheFirstRowBelowAndTheHeaderOnTopIsTheSectionUnderIt) {
+    logInDemoUser();
+    auto makes = openPicker(0);
+    ASSERT_TRUE(waitForRows(*makes));
+    auto indexTable = makes->tableView.lock();
+    auto strip = indexTable->indexView.lock();
+    auto table = indexTable->tableView.lock();
+    CGRect stripFrame = strip->convertRectToView(strip->bounds(), nullptr);
+    auto onScreen = [](const std::shared_ptr<UIView>& view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    };
+    struct Case {
+        int section;
+        const char* firstRow;
+    };
+    for (const auto& c : {Case{0, "奥迪"}, Case{1, "宝马"}}) {
+        ASSERT_TRUE(driver.tapAt(
+            CGPointMake(stripFrame.midX(), stripFrame.minY() + strip->letterHeight * (c.section + 0.5))));
+        table->layoutIfNeeded();
+        auto header = table->headerViewForSection(c.section);
+        auto row = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, c.section));
+        ASSERT_TRUE(header && row) << c.firstRow;
+        EXPECT_EQ(row->textLabel()->text(), c.firstRow);
+        EXPECT_NEAR(onScreen(header).minY(), onScreen(table).minY() + table->contentInset().top, 0.5)
+            << "the header of " << c.firstRow << " is not at the top";
+        EXPECT_GE(onScreen(row).minY(), onScreen(header).maxY() - 0.5)
+            << c.firstRow << " is under its header";
+    }
+    screenshot("car-picker-letter-b");
+
+    // Scrolled anywhere, the header covering the top of the list is that of the section
+    // whose rows are under it; at the end the last section stands at the top.
+    CGFloat lowest = table->minimumContentOffset().y, highest = table->maximumContentOffset().y;
+    int last = table->numberOfSections() - 1;
+    EXPECT_NEAR(highest, table->rectForSection(last).minY() - table->contentInset().top, 0.5);
+    for (CGFloat y = lowest; y <= highest; y += 3) {
+        table->setContentOffset(CGPointMake(0, y));
+        CGFloat top = y + table->contentInset().top + 0.5;
+        int under = -1;
+        for (int s = 0; s < table->numberOfSections(); ++s)
+            if (table->rectForSection(s).minY() <= top && top < table->rectForSection(s).maxY())
+                under = s;
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            auto header = table->headerViewForSection(s);
+            if (header && !header->isHidden() && header->frame().minY() <= top &&
+                top < header->frame().maxY()) {
+                EXPECT_EQ(s, under) << "the header of section " << s << " covers section " << under
+                                    << " at offset " << y;
+            }
+        }
+    }
 }

@@ -84,3 +84,28 @@ TEST_F(UIDatePickerTest, NewLimitsMoveTheDateWithoutAnEvent) {
     EXPECT_EQ(picker->date(), at(2010, 12, 31));
     EXPECT_EQ(changes, 0);
 }
+
+TEST_F(UIDatePickerTest, ATapOnARowTurnsItsWheelToThatRow) {
+    picker->setDate(at(2014, 3, 10));
+    struct Case {
+        UIDatePickerComponent wheel;
+        int rowsFromMiddle;
+        std::tuple<int, int, int> expected;
+        int changes;
+    };
+    const Case cases[] = {
+        {UIDatePickerComponent::Month, 1, {2014, 4, 10}, 1},
+        {UIDatePickerComponent::Day, -2, {2014, 4, 8}, 2},
+        {UIDatePickerComponent::Year, 2, {2016, 4, 8}, 3},
+        // The middle row is the chosen one already: nothing turns, nothing is sent.
+        {UIDatePickerComponent::Month, 0, {2016, 4, 8}, 3},
+    };
+    for (const auto& c : cases) {
+        CGRect wheel = picker->frameOfComponent(c.wheel);
+        CGPoint row = CGPointMake(wheel.midX(), wheel.midY() + c.rowsFromMiddle * UIDatePicker::RowHeight);
+        ASSERT_TRUE(driver.tapAt(picker->convertPointToView(row, nullptr)));
+        EXPECT_EQ(ymd(), c.expected) << "a tap " << c.rowsFromMiddle << " rows from the middle of wheel "
+                                     << static_cast<int>(c.wheel);
+        EXPECT_EQ(changes, c.changes);
+    }
+}

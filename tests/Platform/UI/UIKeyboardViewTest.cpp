@@ -1,6 +1,7 @@
 #include "Platform/UI/UIKeyboardView.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UITextField.h"
+#include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
@@ -131,4 +132,131 @@ TEST(UIKeyboardViewTest, TheKeyboardFollowsTheFieldAndDrawsWhiteKeysOnGrey) {
     EXPECT_EQ(UIKeyboard::shared().frame().size.height, UIKeyboard::Height);
     driver.saveScreenshot(std::filesystem::path(KORVANE_SOURCE_DIR) / "build" / "screenshots" /
                           "keyboard-digits.png");
+}
+
+namespace {
+
+// A field being edited on a screen, with the keyboard up for it.
+class KeyboardTypingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen = UIViewController::create();
+        driver.showRootViewController(screen);
+    }
+    std::shared_ptr<UITextField> edit(UIKeyboardType type) {
+        auto field = UITextField::create(CGRectMake(20, 80, 280, 30));
+        field->setKeyboardType(type);
+        field->setDelegate(returns);
+        screen->view()->addSubview(field);
+        EXPECT_TRUE(driver.tap(field));
+        return field;
+    }
+    std::shared_ptr<UIKeyboardView> keyboard() const {
+        if (auto window = UIKeyboard::shared().window())
+            for (auto& view : window->subviews())
+                if (auto keys = std::dynamic_pointer_cast<UIKeyboardView>(view))
+                    return keys;
+        return nullptr;
+    }
+    // Taps the key with the caption ("shift" and "delete" for the keys drawn as symbols)
+    // as a finger does, through the keyboard window's hit testing.
+    bool tapKey(const std::string& caption) {
+        auto keys = keyboard();
+        if (!keys)
+            return false;
+        for (auto& key : keys->keys()) {
+            bool match = key.kind == KeyKind::Shift    ? caption == "shift"
+                         : key.kind == KeyKind::Delete ? caption == "delete"
+                                                       : key.caption == caption;
+            if (match)
+                return driver.tapAt(
+                    keys->convertPointToView(CGPointMake(key.frame.midX(), key.frame.midY()), nullptr),
+                    UIKeyboard::shared().window());
+        }
+        return false;
+    }
+    struct ReturnCounter : UITextFieldDelegate {
+        int count = 0;
+        bool textFieldShouldReturn(UITextField&) override {
+            ++count;
+            return true;
+        }
+    };
+
+    UITestDriver driver;
+    std::shared_ptr<UIViewController> screen;
+    std::shared_ptr<ReturnCounter> returns = std::make_shared<ReturnCounter>();
+};
+
+} // namespace
+
+TEST_F(KeyboardTypingTest, TappedKeysTypeAsAFingerWould) {
+    struct Case {
+        UIKeyboardType type;
+        std::vector<std::string> taps;
+        std::string typed;
+    };
+    const Case cases[] = {
+        // Letters come in lower case; the shift key makes the next one a capital and lets go.
+        {UIKeyboardTypeDefault, {"K", "O", "shift", "R", "V", "delete", "空格", "A"}, "koR a"},
+        // The mode keys: digits and punctuation, then the letters again.
+        {UIKeyboardTypeDefault, {"E", "123", "2", "0", ".", "@", "ABC", "Q"}, "e20.@q"},
+        {UIKeyboardTypeASCIICapable, {"shift", "shift", "X"}, "x"},
+        {UIKeyboardTypeNumberPad, {"1", "3", "8", "delete", "0"}, "130"},
+        {UIKeyboardTypeDecimalPad, {"1", ".", "5"}, "1.5"},
+        // The phone pad's symbols page and back.
+        {UIKeyboardTypePhonePad, {"+*#", "+", "123", "8", "6"}, "+86"},
+    };
+    for (const auto& c : cases) {
+        auto field = edit(c.type);
+        ASSERT_TRUE(field->isFirstResponder());
+        for (const auto& caption : c.taps)
+            ASSERT_TRUE(tapKey(caption)) << "no key " << caption << " on keyboard " << c.type;
+        EXPECT_EQ(field->text(), c.typed) << "keyboard " << c.type;
+        field->removeFromSuperview();
+    }
+    // A new field starts on the letters, unshifted.
+    auto field = edit(UIKeyboardTypeDefault);
+    ASSERT_TRUE(tapKey("123"));
+    EXPECT_TRUE(keyboard()->showsSecondPage());
+    auto other = edit(UIKeyboardTypeDefault);
+    EXPECT_FALSE(keyboard()->showsSecondPage());
+    ASSERT_TRUE(tapKey("W"));
+    EXPECT_EQ(other->text(), "w");
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(KeyboardTypingTest, TheReturnKeyReturnsAndALineBreakGoesIntoATextView) {
+    auto field = edit(UIKeyboardTypeDefault);
+    ASSERT_TRUE(tapKey("换行"));
+    EXPECT_EQ(returns->count, 1);
+    auto note = UITextView::create(CGRectMake(20, 130, 280, 80));
+    screen->view()->addSubview(note);
+    ASSERT_TRUE(note->becomeFirstResponder());
+    for (const char* caption : {"A", "换行", "B"})
+        ASSERT_TRUE(tapKey(caption));
+    EXPECT_EQ(note->text(), "a\nb");
+    EXPECT_EQ(returns->count, 1);
+}
+
+TEST_F(KeyboardTypingTest, ADesktopKeyboardTypesOnlyWhatTheFieldsKeysCouldType) {
+    struct Case {
+        UIKeyboardType type;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {UIKeyboardTypeNumberPad, "abc13800x", "13800"},   {UIKeyboardTypeDecimalPad, "1a.5,", "1.5"},
+        {UIKeyboardTypePhonePad, "+86 (10) x", "+86(10)"}, {UIKeyboardTypeDefault, "Ab 1,张", "Ab 1,张"},
+        {UIKeyboardTypeASCIICapable, "x-9", "x-9"},
+    };
+    for (const auto& c : cases) {
+        auto field = edit(c.type);
+        EXPECT_EQ(UIKeyboard::shared().typeText(c.typed), std::string(c.kept) != "") << c.typed;
+        EXPECT_EQ(field->text(), c.kept) << "keyboard " << c.type;
+        field->removeFromSuperview();
+    }
+    auto pad = edit(UIKeyboardTypeNumberPad);
+    EXPECT_FALSE(UIKeyboard::shared().typeText("abc")) << "nothing was taken";
+    EXPECT_EQ(pad->text(), "");
 }

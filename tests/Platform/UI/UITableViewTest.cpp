@@ -307,3 +307,30 @@ TEST_F(UITableViewTest, SectionIndexScrollsToTheSectionOfItsTitle) {
     EXPECT_TRUE(driver.tapSectionIndexTitle(table, "D"));
     EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 440);
 }
+
+TEST_F(UITableViewTest, ARowScrolledToTheTopOrIntoViewFromAboveStandsBelowItsFloatingHeader) {
+    list->rows = {10, 10, 10};
+    attach();
+    struct Case {
+        int section, row;
+        UITableViewScrollPosition position;
+        CGFloat startOffset;
+    };
+    const Case cases[] = {
+        {1, 0, UITableViewScrollPositionTop, 0},
+        {1, 4, UITableViewScrollPositionTop, 0},
+        {0, 2, UITableViewScrollPositionNone, 600},
+        {1, 3, UITableViewScrollPositionNone, 620},
+    };
+    for (const auto& c : cases) {
+        table->setContentOffset(CGPointMake(0, c.startOffset));
+        auto path = NSIndexPath::indexPathForRow(c.row, c.section);
+        table->scrollToRowAtIndexPath(path, c.position, false);
+        table->layoutIfNeeded();
+        auto header = table->headerViewForSection(c.section);
+        ASSERT_NE(header, nullptr) << "row " << c.row << " of section " << c.section;
+        EXPECT_EQ(header->frame().minY(), table->contentOffset().y) << "the header floats at the top";
+        EXPECT_EQ(table->rectForRowAtIndexPath(path).minY(), header->frame().maxY())
+            << "row " << c.row << " of section " << c.section << " is not right below its header";
+    }
+}
