@@ -8,6 +8,7 @@
 // the same desktop input paths, to the twin; the twin says where a view lies and what the
 // window must show next, and the test checks on the twin what a person would check by eye.
 #include "Account/JPushHelper.h"
+#include "Api/RQCarBrand.h"
 #include "App/AppDelegate.h"
 #include "App/UMAnalyticsHelper.h"
 #include "Platform/Core/CredentialStore.h"
@@ -19,14 +20,24 @@
 #include "Platform/Services/PushClient.h"
 #include "Platform/Services/StatisticsClient.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIDatePicker.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIKeyboardView.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITableViewCell.h"
+#include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewLookup.h"
 #include "Platform/UI/UIViewRenderer.h"
 #include "Platform/UI/UIWindow.h"
 #include "Platform/Window/DesktopInput.h"
+#include "Queries/CarBrandVC.h"
+#include "Queries/CustomIndex.h"
+#include "Queries/CustomIndexTable.h"
+#include "Queries/MaintenanceVC.h"
+#include "Queries/ValuationVC.h"
 #include "tests/App/TourSession.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
@@ -367,6 +378,84 @@ class AppWindowTwinTest : public AppWindowTest {
 
 TEST_F(AppWindowTwinTest, APersonLogsInByClickingTheOnScreenKeys) {
     ASSERT_NO_FATAL_FAILURE(logInWithOnScreenKeys());
+}
+
+TEST_F(AppWindowTwinTest, TheLetterIndexShowsItsSectionAndEscapeInTheNoteKeepsTheFormAndItsBrand) {
+    ASSERT_NO_FATAL_FAILURE(logInWithOnScreenKeys());
+    ASSERT_NO_FATAL_FAILURE(click(text("查维修")));
+    ASSERT_NO_FATAL_FAILURE(click(outlet("okButton")));
+    ASSERT_TRUE(waitForScreen("MaintenanceVC"));
+    ASSERT_TRUE(windowShowsTwin("maintenance-form"));
+
+    // The car picker: "B" brings its header to the top and 宝马 fully below it.
+    ASSERT_NO_FATAL_FAILURE(click(outlet("brandButton")));
+    ASSERT_TRUE(waitForScreen("CarBrandVC"));
+    auto makes = std::dynamic_pointer_cast<CarBrandVC>(topScreen());
+    ASSERT_TRUE(makes && text("宝马"));
+    auto list = makes->tableView.lock();
+    auto strip = list->indexView.lock();
+    auto table = list->tableView.lock();
+    ASSERT_TRUE(windowShowsTwin("car-makes"));
+    int b = 1;
+    ASSERT_EQ(strip->letters.at(static_cast<size_t>(b)), "B");
+    ASSERT_NO_FATAL_FAILURE(
+        click(onScreen(*strip, CGPointMake(strip->bounds().midX(), strip->letterHeight * (b + 0.5)))));
+    auto header = table->headerViewForSection(b);
+    auto first = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, b));
+    ASSERT_TRUE(header && first);
+    EXPECT_EQ(first->textLabel()->text(), "宝马");
+    CGRect list_ = table->convertRectToView(table->bounds(), nullptr);
+    CGRect headerFrame = header->convertRectToView(header->bounds(), nullptr);
+    CGRect rowFrame = first->convertRectToView(first->bounds(), nullptr);
+    EXPECT_EQ(headerFrame.minY(), list_.minY() + table->contentInset().top)
+        << "the B header is not at the top";
+    EXPECT_GE(rowFrame.minY(), headerFrame.maxY()) << "宝马 is under the header";
+    EXPECT_TRUE(windowShowsTwin("car-makes-b")) << "the window's list differs from its twin's";
+
+    // A brand of 宝马 goes back to the form.
+    ASSERT_NO_FATAL_FAILURE(click(first));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return topScreen() != makes && topScreen()->className() == "CarBrandVC"; }, 10));
+    auto brands = std::dynamic_pointer_cast<CarBrandVC>(topScreen());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !brands->dataSource.empty(); }, 10));
+    settle();
+    ASSERT_TRUE(windowShowsTwin("car-brands"));
+    std::string brand = brands->dataSource[0][0]->name.str().value_or("");
+    ASSERT_NO_FATAL_FAILURE(click(text(brand)));
+    ASSERT_TRUE(waitForScreen("MaintenanceVC"));
+
+    // Escape while the note is being edited puts the keyboard away and keeps the form.
+    ASSERT_NO_FATAL_FAILURE(click(outlet("noteF")));
+    ASSERT_NO_FATAL_FAILURE(typeWithKeys("bj2015"));
+    ASSERT_TRUE(windowShowsTwin("maintenance-note"));
+    ASSERT_NO_FATAL_FAILURE(pressEscape());
+    auto form = std::dynamic_pointer_cast<MaintenanceVC>(topScreen());
+    ASSERT_TRUE(form) << "Escape left the form";
+    EXPECT_FALSE(UIKeyboard::shared().isVisible());
+    EXPECT_EQ(form->brandL.lock()->text(), brand);
+    EXPECT_EQ(form->noteF.lock()->text(), "bj2015");
+    EXPECT_TRUE(windowShowsTwin("maintenance-escape")) << "the window did not keep the form as its twin did";
+}
+
+TEST_F(AppWindowTwinTest, AWheelTurnOverTheDatePickerChangesTheMonth) {
+    ASSERT_NO_FATAL_FAILURE(logInWithOnScreenKeys());
+    ASSERT_NO_FATAL_FAILURE(click(text("查估价")));
+    ASSERT_TRUE(waitForScreen("ValuationVC"));
+    ASSERT_TRUE(windowShowsTwin("valuation-form"));
+    ASSERT_NO_FATAL_FAILURE(click(outlet("timeF")));
+    auto form = std::dynamic_pointer_cast<ValuationVC>(topScreen());
+    ASSERT_TRUE(form && form->datePicker && form->datePicker->window()) << "the date picker does not show";
+    auto picker = form->datePicker;
+    CGRect pickerFrame = picker->convertRectToView(picker->bounds(), nullptr);
+    pickerFrame.origin.y += picker->window()->frame().origin.y;
+    ASSERT_TRUE(windowShowsTwin("valuation-picker"));
+
+    int month = picker->components().month;
+    CGRect wheel = picker->frameOfComponent(UIDatePickerComponent::Month);
+    ASSERT_NO_FATAL_FAILURE(wheelDown(onScreen(*picker, CGPointMake(wheel.midX(), wheel.midY()))));
+    EXPECT_EQ(picker->components().month, month % 12 + 1);
+    EXPECT_TRUE(windowShowsTwin("valuation-picker-wheel", pickerFrame))
+        << "the window's picker shows another month than its twin's";
 }
 
 } // namespace

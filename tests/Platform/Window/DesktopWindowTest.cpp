@@ -182,9 +182,13 @@ TEST_F(DesktopWindowTest, MouseAndKeysReachTheScreens) {
     EXPECT_TRUE(settle([&] { return form->listV->contentOffset().y == 3 * DesktopInput::WheelStep; }))
         << form->listV->contentOffset().y;
 
-    // A click pushes a screen; Escape is its back button.
+    // A click pushes a screen; the password is still being edited, so Escape ends that
+    // first, and then it is the back button.
     click(form->nextB);
     ASSERT_TRUE(settle([&] { return navigation->viewControllers().size() == 2; }));
+    ASSERT_EQ(xdotool({"key", "Escape"}).status, 0);
+    EXPECT_TRUE(settle([&] { return !form->passwordF->isFirstResponder(); }));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
     ASSERT_EQ(xdotool({"key", "Escape"}).status, 0);
     EXPECT_TRUE(settle([&] { return navigation->viewControllers().size() == 1; }));
 }
