@@ -7,18 +7,12 @@
 // against the same server. Each click, key and wheel turn goes to the window and, through
 // the same desktop input paths, to the twin; the twin says where a view lies and what the
 // window must show next, and the test checks on the twin what a person would check by eye.
-#include "Account/JPushHelper.h"
 #include "Api/RQCarBrand.h"
 #include "App/AppDelegate.h"
-#include "App/UMAnalyticsHelper.h"
-#include "Platform/Core/CredentialStore.h"
 #include "Platform/Core/Paths.h"
-#include "Platform/Core/Preferences.h"
 #include "Platform/Core/RunLoop.h"
-#include "Platform/Core/Settings.h"
+#include "Platform/Core/SharedState.h"
 #include "Platform/Net/NetworkActivity.h"
-#include "Platform/Services/PushClient.h"
-#include "Platform/Services/StatisticsClient.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIDatePicker.h"
 #include "Platform/UI/UIKeyboard.h"
@@ -208,12 +202,9 @@ class AppWindowTwinTest : public AppWindowTest {
 
         // The twin keeps its files in a home of its own and reads the session's settings.
         Paths::setHomeRoot(home.root() / "twin-home");
-        Settings::shared().reset();
-        Preferences::resetStandard();
-        CredentialStore::resetShared();
+        SharedState::resetHomeState();
         twin = std::make_unique<UITestDriver>(UITestDriver::Options{.fixedMetrics = false});
         RunLoop::main().useSteadyClock();
-        resetServices();
         delegate = std::make_shared<AppDelegate>();
         ASSERT_TRUE(UIApplication::sharedApplication()->launch(delegate));
         ASSERT_TRUE(waitForScreen("LoginVC"));
@@ -227,17 +218,9 @@ class AppWindowTwinTest : public AppWindowTest {
         }
         delegate.reset();
         twin.reset();
-        resetServices();
         unsetenv("KORVANE_HOME");
         AppWindowTest::TearDown();
     }
-    static void resetServices() {
-        StatisticsClient::reset();
-        UMAnalyticsHelper::resetSharedInstance();
-        JPushHelper::resetSharedInstance();
-        PushClient::reset();
-    }
-
     // Lets the twin work until it has been quiet for a while (its animations ended, its
     // requests answered).
     static void settle() {
