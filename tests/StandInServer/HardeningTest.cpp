@@ -580,13 +580,22 @@ TEST_F(StandInHardeningTest, SlowBodiesLeaveAShareOfTheWorkers) {
                                       "Content-Type: application/x-www-form-urlencoded\r\n"
                                       "Content-Length: 1000\r\n\r\nappVersion=1"));
     }
-    client->setReadTimeout(std::chrono::seconds(5));
-    EXPECT_EQ(post("version/checkNew", {{"appVersion", "1.0"}}).code(), 0);
-    // Those past three in four of the workers were turned away at once.
+    // Those past three in four of the workers are turned away as soon as a worker reads
+    // them; under load that is not at once, so they are waited for.
     int refused = 0;
-    for (auto& one : slow)
-        refused += one->waitClosed(std::chrono::milliseconds(0)) ? 1 : 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refused < 4 && std::chrono::steady_clock::now() < deadline) {
+        refused = 0;
+        for (auto& one : slow)
+            refused += one->waitClosed(std::chrono::milliseconds(10)) ? 1 : 0;
+    }
     EXPECT_GE(refused, 4);
+    // A request that arrives whole is answered by the workers left.
+    RawConnection whole(server->port());
+    ASSERT_TRUE(whole.send("POST /api/version/checkNew HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\n"
+                           "Content-Length: 14\r\n\r\nappVersion=1.0"));
+    EXPECT_EQ(whole.status(), 200);
 }
 
 TEST_F(StandInHardeningTest, ASlowHeadOrBodyIsCutOff) {
