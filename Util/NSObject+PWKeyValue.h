@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // The key-value mapping: copies the entries of decoded JSON dictionaries onto objects
@@ -71,13 +73,16 @@ std::optional<std::vector<std::shared_ptr<T>>> objectArrayWithKeyValuesArray(con
         return std::nullopt;
     std::vector<std::shared_ptr<T>> objects;
     objects.reserve(array.size());
+    // The rows of a list share their keys: each row's keys are matched with the row
+    // before's, and searched for in the table only where they differ.
+    typename std::remove_cvref_t<decltype(std::declval<T&>().propertyTable())>::KeyCache keys;
     for (const auto& element : array) {
         if (!element.is_object())
             continue;
         auto object = newObject<T>();
         if (!object)
             continue;
-        object->propertyTable().apply(*object, element);
+        object->propertyTable().apply(*object, element, keys);
         objects.push_back(std::move(object));
     }
     return objects;

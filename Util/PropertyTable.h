@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -92,6 +93,17 @@ template <class T> class PropertyTable {
         return nullptr;
     }
 
+    // The properties that the keys of the last dictionary found, by place, for applying
+    // a table to a run of dictionaries that share their keys in the same order (the rows
+    // of one list): a key equal to the last dictionary's key in the same place finds the
+    // same property without a search of the table. It holds views of that dictionary's
+    // keys, so it must not outlive the data it was used on.
+    class KeyCache {
+        friend class PropertyTable;
+        const PropertyTable* m_table = nullptr;
+        std::vector<std::pair<std::string_view, const Property*>> m_found;
+    };
+
     // Copies the entries of a dictionary onto the object, in the dictionary's order.
     // Anything but a dictionary changes nothing; null entries, keys without a property
     // and containers offered to scalar properties are skipped, so those properties keep
@@ -99,15 +111,21 @@ template <class T> class PropertyTable {
     void apply(T& object, const Value& keyValues) const { apply(object, keyValues.json()); }
     // The same over a node of decoded data walked in place.
     void apply(T& object, const Value::Json& json) const {
-        if (!json.is_object())
-            return;
-        for (auto it = json.begin(); it != json.end(); ++it) {
-            const auto& item = it.value();
-            if (item.is_null() || item.is_discarded())
-                continue;
-            if (const Property* property = find(it.key()))
-                store(object, *property, item);
+        applyFound(object, json, [this](std::string_view key, size_t) { return find(key); });
+    }
+    // The same for one of a run of dictionaries, through the run's cache.
+    void apply(T& object, const Value::Json& json, KeyCache& cache) const {
+        if (cache.m_table != this) {
+            cache.m_table = this;
+            cache.m_found.clear();
         }
+        applyFound(object, json, [&](std::string_view key, size_t place) {
+            if (place == cache.m_found.size())
+                cache.m_found.emplace_back(key, find(key));
+            else if (cache.m_found[place].first != key)
+                cache.m_found[place] = {key, find(key)};
+            return cache.m_found[place].second;
+        });
     }
 
     // The dictionary of the object's properties under their names; object properties
@@ -141,6 +159,18 @@ template <class T> class PropertyTable {
             if (property.name == name)
                 return &property;
         return nullptr;
+    }
+
+    // Stores each entry through the property that findAt(key, place) answers.
+    template <class FindAt> void applyFound(T& object, const Value::Json& json, FindAt findAt) const {
+        if (!json.is_object())
+            return;
+        size_t place = 0;
+        for (const auto& [key, item] : json.template get_ref<const Value::Json::object_t&>()) {
+            const Property* property = findAt(key, place++);
+            if (property && !item.is_null() && !item.is_discarded())
+                store(object, *property, item);
+        }
     }
 
     static void store(T& object, const Property& property, const Value::Json& item) {

@@ -2,8 +2,8 @@
 // real fonts, frame by frame as the app's desktop window shows it: the finger moves the
 // list on by a quick scroll's step, then the window draws its frame on its own path
 // (layout, drawing into its kept surface, the comparison with the frame on screen, the
-// copy of what changed into the window's surface and its presentation), with the
-// allocator tuned as the app tunes it. The window is SDL's, on its dummy video driver,
+// copy of what changed into the window's surface and its presentation), on the app's
+// own heap. The window is SDL's, on its dummy video driver,
 // whose window surface is memory: the copy and the present are the window's own, the X
 // server's share of showing them is not counted. Every other frame is drawn by the
 // renderer alone into a kept surface, the floor the window's frame cannot go below.
@@ -11,7 +11,6 @@
 // a frame takes, and the most row views alive at once, which must stay bounded by what
 // fits on the screen, not by the rows. Run: build/bench/bench_HistoryListScrollBench
 #include "Api/RQMaintenanceHistory.h"
-#include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/UI/UIApplication.h"
@@ -88,8 +87,6 @@ struct Frames {
 };
 
 void BM_HistoryListScroll(benchmark::State& state) {
-    // The app's process tunes the allocator before anything else.
-    tuneMemoryAllocator();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     UITestDriver driver(UITestDriver::Options{false});
     TestHome home;

@@ -6,7 +6,6 @@
 //   --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
 // Where the benchmarks time their calls (PairedTimes), each ratio is also given from
 // calls that ran side by side.
-#include "Platform/Core/MemoryTuning.h"
 #include "bench/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -68,11 +67,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> m_cpuSingles;
 };
 
-// The benchmark program's main: the allocator tuned as the app tunes it at start-up
-// (both sides of every ratio run in this one process), the benchmarks run, then
-// printRatios(reporter).
+// The benchmark program's main: the benchmarks run on the app's own heap (the allocator
+// library every program on the platform links; both sides of every ratio run in this
+// one process), then printRatios(reporter).
 template <class PrintRatios> int runBenchmarksWithRatios(int argc, char** argv, PrintRatios printRatios) {
-    tuneMemoryAllocator();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/Core/JsonAllocator.h"
-
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -24,10 +22,8 @@ struct Error;
 // string take its leading decimal number. Nothing here throws.
 class Value {
   public:
-    // The library's JSON with dictionaries in insertion order, its nodes made by
-    // JsonAllocator.
-    using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                      std::uint64_t, double, JsonAllocator>;
+    // The library's JSON with dictionaries in insertion order.
+    using Json = nlohmann::ordered_json;
     using Bytes = std::vector<uint8_t>;
 
     Value() = default;

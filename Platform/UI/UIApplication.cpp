@@ -1,6 +1,5 @@
 #include "Platform/UI/UIApplication.h"
 
-#include "Platform/Core/MemoryTuning.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/SharedState.h"
 #include "Platform/Net/NetworkActivity.h"
@@ -248,7 +247,6 @@ void UIApplication::enterForeground() {
 
 int UIApplicationMain(int, char**, std::shared_ptr<UIApplicationDelegate> delegate,
                       const std::function<bool()>& launched) {
-    tuneMemoryAllocator();
     auto application = UIApplication::sharedApplication();
     if (!application->launch(std::move(delegate)))
         return 1;

@@ -191,6 +191,47 @@ TEST(KeyValueMappingTest, ObjectArraysTakeOnlyTheDictionaries) {
     EXPECT_TRUE(empty->empty());
 }
 
+// The rows of a list match their keys against the row before's: rows whose keys differ
+// from it in place, number or case, or that hold null there, must map as each would alone.
+TEST(KeyValueMappingTest, EachRowOfAListMapsAsItWouldAlone) {
+    const Value rows = json(R"([
+        {"Id":1,"phoneNo":"a","count":"1","isVip":true},
+        {"Id":2,"phoneNo":"b","count":"2","isVip":false},
+        {"phoneNo":"c","Id":3,"isVip":1,"count":3},
+        {"Id":4,"phoneno":"lower case fills nothing","count":4},
+        {"id":5,"PhoneNo":"d","count":5,"isVip":true,"total":50,"extra":"x"},
+        {"Id":6},
+        {"Id":null,"phoneNo":null,"count":7,"isVip":"1"},
+        {"Id":8,"phoneNo":"e","count":{"not":"a number"},"isVip":true}
+    ])");
+    auto objects = PWKeyValue::objectArrayWithKeyValuesArray<Account>(rows);
+    ASSERT_TRUE(objects);
+    ASSERT_EQ(objects->size(), rows.count());
+    for (size_t i = 0; i < rows.count(); ++i) {
+        auto alone = PWKeyValue::objectWithKeyValues<Account>(rows.at(i));
+        ASSERT_TRUE(alone);
+        const Account& row = *(*objects)[i];
+        EXPECT_EQ(PWKeyValue::keyValues(row), PWKeyValue::keyValues(*alone)) << "row " << i;
+    }
+    EXPECT_EQ((*objects)[2]->phoneNo, Value("c"));
+    EXPECT_TRUE((*objects)[3]->phoneNo.isNull());
+    EXPECT_EQ((*objects)[4]->phoneNo, Value("d"));
+    EXPECT_EQ((*objects)[4]->total, 50);
+    EXPECT_EQ((*objects)[6]->count, 7);
+    EXPECT_EQ((*objects)[7]->count, 0);
+
+    // "id" and "Id" both match the key "Id"; the table's first, "id", takes it in
+    // every row, including the rows after a row that named it "id".
+    auto twins = PWKeyValue::objectArrayWithKeyValuesArray<Twins>(
+        json(R"([{"Id":1,"name":"a"},{"id":2,"name":"b"},{"Id":3,"name":"c"}])"));
+    ASSERT_TRUE(twins);
+    ASSERT_EQ(twins->size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*twins)[i]->id, Value(static_cast<int>(i + 1)));
+        EXPECT_TRUE((*twins)[i]->Id.isNull());
+    }
+}
+
 TEST(KeyValueMappingTest, KeyValuesListsTheDataProperties) {
     Account account;
     account.Id = 17;
