@@ -14,7 +14,7 @@
 #include <cstdio>
 
 namespace {
-std::shared_ptr<AlipayHelper>& sharedSlot() {
+std::shared_ptr<AlipayHelper>& alipayHelperSlot() {
     static std::shared_ptr<AlipayHelper> instance;
     static const SharedState::Reset reset(AlipayHelper::resetSharedInstance);
     return instance;
@@ -22,14 +22,14 @@ std::shared_ptr<AlipayHelper>& sharedSlot() {
 } // namespace
 
 std::shared_ptr<AlipayHelper> AlipayHelper::sharedInstance() {
-    auto& instance = sharedSlot();
+    auto& instance = alipayHelperSlot();
     if (!instance)
         instance = std::make_shared<AlipayHelper>();
     return instance;
 }
 
 void AlipayHelper::resetSharedInstance() {
-    sharedSlot().reset();
+    alipayHelperSlot().reset();
 }
 
 bool AlipayHelper::isUsableOrderNumber(std::string_view orderNo) {

@@ -8,12 +8,8 @@
 
 namespace {
 
-UIColor rgb(int r, int g, int b) {
-    return Orvel::rgbColorWithR(r, g, b, 1);
-}
-
-const UIColor PayoutColour = rgb(67, 214, 81);
-const UIColor IncomeColour = rgb(245, 51, 47);
+const UIColor PayoutColour = Orvel::rgbColorWithR(67, 214, 81, 1);
+const UIColor IncomeColour = Orvel::rgbColorWithR(245, 51, 47, 1);
 
 } // namespace
 
@@ -70,7 +66,7 @@ static UINibRegistration balanceCellLayout("BalanceCell", [](UINibContext& conte
     auto content = cell->contentView();
 
     auto result = AutoFontLabel::createWithCoder(CGRectMake(15, 11, 180, 22), UIFont::systemFontOfSize(16));
-    result->setTextColor(rgb(51, 51, 51));
+    result->setTextColor(Orvel::rgbColorWithR(51, 51, 51, 1));
     content->addSubview(result);
     auto left = NSLayoutConstraint::constraintWithItem(result, NSLayoutAttributeLeft, NSLayoutRelationEqual,
                                                        content, NSLayoutAttributeLeft, 1, 15);
@@ -85,13 +81,13 @@ static UINibRegistration balanceCellLayout("BalanceCell", [](UINibContext& conte
     cell->resultWidthConstraint = resultWidth;
 
     auto way = AutoFontLabel::createWithCoder(CGRectMake(15, 37, 180, 18), UIFont::systemFontOfSize(13));
-    way->setTextColor(rgb(153, 153, 153));
+    way->setTextColor(Orvel::rgbColorWithR(153, 153, 153, 1));
     content->addSubview(way);
     cell->carNameL = context.outlet("carNameL", way);
 
     auto time =
         AutoFontLabel::createWithCoder(CGRectMake(width - 170, 13, 160, 18), UIFont::systemFontOfSize(12));
-    time->setTextColor(rgb(153, 153, 153));
+    time->setTextColor(Orvel::rgbColorWithR(153, 153, 153, 1));
     time->setTextAlignment(NSTextAlignmentRight);
     time->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     content->addSubview(time);

@@ -13,16 +13,16 @@
 
 namespace {
 
-const UIColor Blue(0, 140 / 255.0, 221 / 255.0);
+const UIColor ButtonBlue(0, 140 / 255.0, 221 / 255.0);
 
 std::shared_ptr<UIButton> smallButton(const std::string& title, CGRect frame, bool filled) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(frame);
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(filled ? UIColor::whiteColor() : Blue, UIControlStateNormal);
+    button->setTitleColor(filled ? UIColor::whiteColor() : ButtonBlue, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(14 * screenScaleFactor()));
-    button->setBackgroundColor(filled ? Blue : UIColor::whiteColor());
-    button->layer().setBorderColor(Blue);
+    button->setBackgroundColor(filled ? ButtonBlue : UIColor::whiteColor());
+    button->layer().setBorderColor(ButtonBlue);
     button->layer().setBorderWidth(1);
     button->layer().setCornerRadius(4);
     button->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleTopMargin |

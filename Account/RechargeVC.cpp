@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* ProductText = "Korvane充值";
 
-UIColor rgb(int r, int g, int b) {
-    return Orvel::rgbColorWithR(r, g, b, 1);
-}
-
 std::shared_ptr<UILabel> label(CGRect frame, const std::string& text, CGFloat size, UIColor colour) {
     auto made = UILabel::create(frame);
     made->setText(text);
@@ -43,8 +39,10 @@ std::shared_ptr<UIButton> providerRow(CGFloat y, CGFloat width, const std::strin
     auto iconView = UIImageView::create(CGRectMake(15, 12, 40, 40));
     iconView->setImage(UIImage::imageNamed(icon));
     row->addSubview(iconView);
-    row->addSubview(label(CGRectMake(67, 12, width - 120, 22), title, 16, rgb(51, 51, 51)));
-    row->addSubview(label(CGRectMake(67, 35, width - 120, 18), detail, 12, rgb(153, 153, 153)));
+    row->addSubview(
+        label(CGRectMake(67, 12, width - 120, 22), title, 16, Orvel::rgbColorWithR(51, 51, 51, 1)));
+    row->addSubview(
+        label(CGRectMake(67, 35, width - 120, 18), detail, 12, Orvel::rgbColorWithR(153, 153, 153, 1)));
     return row;
 }
 
@@ -152,11 +150,13 @@ static UINibRegistration rechargeLayout("RechargeVC", [](UINibContext& context) 
     auto root = UIView::create(CGRectMake(0, 0, width, 504));
     root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
 
-    root->addSubview(label(CGRectMake(15, 12, 200, 20), "充值金额", 14, rgb(102, 102, 102)));
+    root->addSubview(
+        label(CGRectMake(15, 12, 200, 20), "充值金额", 14, Orvel::rgbColorWithR(102, 102, 102, 1)));
     auto amountRow = UIView::create(CGRectMake(0, 38, width, 54));
     amountRow->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     amountRow->setBackgroundColor(UIColor::whiteColor());
-    amountRow->addSubview(label(CGRectMake(15, 16, 70, 22), "金额(元)", 16, rgb(51, 51, 51)));
+    amountRow->addSubview(
+        label(CGRectMake(15, 16, 70, 22), "金额(元)", 16, Orvel::rgbColorWithR(51, 51, 51, 1)));
     auto field = UITextField::create(CGRectMake(90, 7, width - 105, 40));
     field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     field->setPlaceholder("请输入充值金额");
@@ -167,13 +167,14 @@ static UINibRegistration rechargeLayout("RechargeVC", [](UINibContext& context) 
     root->addSubview(amountRow);
     owner->amountF = context.outlet("amountF", field);
 
-    root->addSubview(label(CGRectMake(15, 104, 200, 20), "选择支付方式", 14, rgb(102, 102, 102)));
+    root->addSubview(
+        label(CGRectMake(15, 104, 200, 20), "选择支付方式", 14, Orvel::rgbColorWithR(102, 102, 102, 1)));
     auto wechat = providerRow(130, width, "recharge_wxpay", "微信支付", "使用微信安全支付");
     wechat->addTarget(owner, &RechargeVC::selectedWXPay, UIControlEventTouchUpInside);
     root->addSubview(wechat);
     auto line = UIView::create(CGRectMake(15, 194, width - 15, 0.5));
     line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    line->setBackgroundColor(rgb(221, 221, 221));
+    line->setBackgroundColor(Orvel::rgbColorWithR(221, 221, 221, 1));
     auto alipay = providerRow(194.5, width, "recharge_alipay", "支付宝支付", "使用支付宝安全支付");
     alipay->addTarget(owner, &RechargeVC::selectedZFBpay, UIControlEventTouchUpInside);
     root->addSubview(alipay);
@@ -183,7 +184,7 @@ static UINibRegistration rechargeLayout("RechargeVC", [](UINibContext& context) 
     auto confirm = UIButton::buttonWithType(UIButtonTypeCustom);
     confirm->setFrame(CGRectMake(15, 290, width - 30, 44));
     confirm->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    confirm->setBackgroundColor(rgb(0, 140, 221));
+    confirm->setBackgroundColor(Orvel::rgbColorWithR(0, 140, 221, 1));
     confirm->setTitle("确认充值", UIControlStateNormal);
     confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirm->titleLabel()->setFont(UIFont::systemFontOfSize(18));

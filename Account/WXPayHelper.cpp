@@ -17,7 +17,7 @@
 
 namespace {
 
-std::shared_ptr<WXPayHelper>& sharedSlot() {
+std::shared_ptr<WXPayHelper>& wxPayHelperSlot() {
     static std::shared_ptr<WXPayHelper> instance;
     static const SharedState::Reset reset(WXPayHelper::resetSharedInstance);
     return instance;
@@ -33,7 +33,7 @@ std::string field(const payRequsestHandler::Fields& fields, const char* key) {
 } // namespace
 
 std::shared_ptr<WXPayHelper> WXPayHelper::sharedInstance() {
-    auto& instance = sharedSlot();
+    auto& instance = wxPayHelperSlot();
     if (!instance) {
         instance = std::make_shared<WXPayHelper>();
         instance->configue();
@@ -42,7 +42,7 @@ std::shared_ptr<WXPayHelper> WXPayHelper::sharedInstance() {
 }
 
 void WXPayHelper::resetSharedInstance() {
-    sharedSlot().reset();
+    wxPayHelperSlot().reset();
 }
 
 void WXPayHelper::configue() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const UIColor Blue(0, 140 / 255.0, 221 / 255.0);
+const UIColor BarBlue(0, 140 / 255.0, 221 / 255.0);
 
 std::shared_ptr<UIButton> barButton(const std::string& title, CGRect frame, const UIColor& colour) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -31,7 +31,7 @@ UINibRegistration webLayout("WebVC", [](UINibContext& context) {
     root->setBackgroundColor(UIColor::whiteColor());
 
     auto bar = UIView::create(CGRectMake(0, 0, width, barHeight));
-    bar->setBackgroundColor(Blue);
+    bar->setBackgroundColor(BarBlue);
     bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     auto title = UILabel::create(CGRectMake(70, 20, width - 140, 44));
     title->setText("Korvane");
@@ -53,12 +53,12 @@ UINibRegistration webLayout("WebVC", [](UINibContext& context) {
     owner->webView = context.outlet("webView", web);
 
     auto tools = makeBottomBar(CGSizeMake(width, height), toolHeight);
-    auto back = barButton("‹ 后退", CGRectMake(10, 0, 80, toolHeight), Blue);
+    auto back = barButton("‹ 后退", CGRectMake(10, 0, 80, toolHeight), BarBlue);
     back->setEnabled(false);
     back->addTarget(owner, &WebVC::goBack, UIControlEventTouchUpInside);
     tools->addSubview(back);
     owner->backBtn = context.outlet("backBtn", back);
-    auto forward = barButton("前进 ›", CGRectMake(100, 0, 80, toolHeight), Blue);
+    auto forward = barButton("前进 ›", CGRectMake(100, 0, 80, toolHeight), BarBlue);
     forward->setEnabled(false);
     forward->addTarget(owner, &WebVC::goForward, UIControlEventTouchUpInside);
     tools->addSubview(forward);

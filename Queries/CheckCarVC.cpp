@@ -35,7 +35,7 @@ void CheckCarVC::openLink(const std::shared_ptr<UIButton>&) {
 namespace {
 
 // The picture, what the inspection covers, the booking button and the link.
-UINibRegistration layout("CheckCarVC", [](UINibContext& context) {
+UINibRegistration checkCarVCLayout("CheckCarVC", [](UINibContext& context) {
     using namespace LayoutPins;
     auto page = context.ownerAs<CheckCarVC>();
     CGFloat s = screenScaleFactor();

@@ -88,7 +88,7 @@ namespace {
 // The list fills the view but for a margin at the right, down which the strip runs over
 // the middle eight tenths of the height, clear of the rows' arrows; the floating letter
 // sits in the middle.
-UINibRegistration layout("CustomIndexTable", [](UINibContext& context) {
+UINibRegistration customIndexTableLayout("CustomIndexTable", [](UINibContext& context) {
     CGFloat s = screenScaleFactor();
     CGRect frame = CGRectMake(0, 0, 320, 568);
     auto view = UIView::make<CustomIndexTable>(frame);

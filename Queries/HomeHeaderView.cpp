@@ -40,7 +40,7 @@ namespace {
 // The band's picture fills it; the avatar and the account line sit in the middle and
 // open the account menu, the balance line under them opens the balance, and the
 // envelope at the top right, with the red dot on its corner, opens the notices.
-UINibRegistration layout("HomeHeaderView", [](UINibContext& context) {
+UINibRegistration homeHeaderViewLayout("HomeHeaderView", [](UINibContext& context) {
     using namespace LayoutPins;
     CGFloat s = screenScaleFactor();
     CGFloat width = 320 * s, height = 250 * s;

@@ -17,7 +17,7 @@ void IconDefaultCell::setSelected(bool selected, bool animated) {
 namespace {
 
 // The icon at the left, centred in the row; the title above the subtitle beside it.
-UINibRegistration layout("IconDefaultCell", [](UINibContext& context) {
+UINibRegistration iconDefaultCellLayout("IconDefaultCell", [](UINibContext& context) {
     using namespace LayoutPins;
     CGFloat s = screenScaleFactor();
     auto cell = UITableViewCell::makeCell<IconDefaultCell>(UITableViewCellStyleDefault, "IconDefaultCell");

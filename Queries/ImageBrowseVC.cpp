@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kMessageSeconds = 1.5;
 constexpr CGFloat kShrink = 0.99;
 
 } // namespace
@@ -386,5 +385,5 @@ void ImageBrowseVC::saveShownPhoto() {
 }
 
 void ImageBrowseVC::showMessage(const std::string& text) {
-    HUDView::showMessageToView(view(), text, std::nullopt, true, kMessageSeconds);
+    HUDView::showMessageToView(view(), text, std::nullopt, true, 1.5);
 }

@@ -79,10 +79,6 @@ UINibRegistration insuranceHistoryCellLayout("InsuranceHistoryCell", [](UINibCon
     context.addTopLevelObject(cell);
 });
 
-std::string text(const Value& value) {
-    return value.str().value_or("");
-}
-
 } // namespace
 
 void InsuranceHistoryCell::setObject(const std::shared_ptr<RQInsuranceHistory>& record) {
@@ -91,12 +87,12 @@ void InsuranceHistoryCell::setObject(const std::shared_ptr<RQInsuranceHistory>& 
         if (auto label = weak.lock())
             label->setText(value);
     };
-    set(nameL, text(record->companyName));
-    set(accidentNumL, "出险" + text(record->accidentNum) + "次");
-    set(timeL, "时间：" + text(record->createTime));
-    set(carNoL, "车牌：" + text(record->carNo));
-    set(markL, "备注：" + text(record->mark));
-    set(identificationL, "证件：" + text(record->identification));
+    set(nameL, record->companyName.str().value_or(""));
+    set(accidentNumL, "出险" + record->accidentNum.str().value_or("") + "次");
+    set(timeL, "时间：" + record->createTime.str().value_or(""));
+    set(carNoL, "车牌：" + record->carNo.str().value_or(""));
+    set(markL, "备注：" + record->mark.str().value_or(""));
+    set(identificationL, "证件：" + record->identification.str().value_or(""));
     if (auto button = selectBtn.lock())
         button->setSelected(record->isSelected);
 }

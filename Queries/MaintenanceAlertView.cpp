@@ -88,7 +88,7 @@ namespace {
 
 // A dimmed cover with the notice box in its middle: a clock, the title, the
 // working-hours line, a second line, the skip check button and the confirmation.
-UINibRegistration layout("MaintenanceAlertView", [](UINibContext& context) {
+UINibRegistration maintenanceAlertViewLayout("MaintenanceAlertView", [](UINibContext& context) {
     using namespace LayoutPins;
     CGFloat s = screenScaleFactor();
     auto cover = UIView::make<MaintenanceAlertView>(CGRectMake(0, 0, 320, 568));

@@ -9,7 +9,7 @@ namespace {
 
 // The cell's interface file: a photo that fills the cell, cropped to its square, on a
 // light grey ground while it loads.
-UINibRegistration layout("MaintenanceDetailImageCell", [](UINibContext& context) {
+UINibRegistration maintenanceDetailImageCellLayout("MaintenanceDetailImageCell", [](UINibContext& context) {
     auto cell = UIView::make<MaintenanceDetailImageCell>(CGRectMake(0, 0, 90, 90));
     auto imageView = OVWebImageView::create(cell->contentView()->bounds());
     imageView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

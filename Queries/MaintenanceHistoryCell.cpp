@@ -118,7 +118,7 @@ void MaintenanceHistoryCell::layoutSubviews() {
 
 namespace {
 
-UINibRegistration layout("MaintenanceHistoryCell", [](UINibContext& context) {
+UINibRegistration maintenanceHistoryCellLayout("MaintenanceHistoryCell", [](UINibContext& context) {
     using namespace LayoutPins;
     CGFloat s = screenScaleFactor();
     auto cell = UITableViewCell::makeCell<MaintenanceHistoryCell>(UITableViewCellStyleDefault,

@@ -7,16 +7,10 @@
 #include "Util/HUDView.h"
 #include "Util/OVBlockAlertView.h"
 
-namespace {
-
-constexpr double kMessageSeconds = 1.5;
-
-} // namespace
-
 void MaintenanceListVC::rightAction(const std::shared_ptr<UIControl>&) {
     auto outcome = HistoryDeletion::editButton(editorEnable, hasCanDeleteObject);
     if (outcome.refused) {
-        HUDView::showMessageToView(view(), "暂时没有可删除的记录", std::nullopt, true, kMessageSeconds);
+        HUDView::showMessageToView(view(), "暂时没有可删除的记录", std::nullopt, true, 1.5);
         return;
     }
     editorEnable = outcome.editorEnable;

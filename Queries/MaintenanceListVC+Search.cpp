@@ -17,7 +17,6 @@
 namespace {
 
 const UIColor kAccent(0, 140 / 255.0, 221 / 255.0);
-constexpr double kMessageSeconds = 1.5;
 
 } // namespace
 
@@ -88,7 +87,7 @@ void MaintenanceListVC::searchBarSearchButtonClicked(UISearchBar& bar) {
     bar.resignFirstResponder();
     searchMark = bar.text();
     if (searchMark->empty()) {
-        HUDView::showMessageToView(view(), "请输入检索关键字", std::nullopt, true, kMessageSeconds);
+        HUDView::showMessageToView(view(), "请输入检索关键字", std::nullopt, true, 1.5);
         return;
     }
     // While a just-made valuation is shown the list loads nothing by itself; a search

@@ -26,7 +26,7 @@ const UIColor ListBackground(240 / 255.0, 240 / 255.0, 240 / 255.0);
 
 // The screen's interface file: the main table over the whole view and the delete bar
 // at its foot, hidden until edit mode.
-UINibRegistration layout("MaintenanceListVC", [](UINibContext& context) {
+UINibRegistration maintenanceListVCLayout("MaintenanceListVC", [](UINibContext& context) {
     auto screen = context.ownerAs<MaintenanceListVC>();
     CGRect bounds = UIScreen::mainScreen()->bounds();
     auto root = UIView::create(bounds);

@@ -336,7 +336,7 @@ std::shared_ptr<UIView> whiteRow() {
 
 // The form: the brand row, the price, the remark, the photo field with its caption, the
 // working-hours line and the submit button, stacked from the top.
-UINibRegistration layout("MaintenanceVC", [](UINibContext& context) {
+UINibRegistration maintenanceVCLayout("MaintenanceVC", [](UINibContext& context) {
     using namespace LayoutPins;
     auto form = context.ownerAs<MaintenanceVC>();
     CGFloat s = screenScaleFactor();

@@ -32,8 +32,6 @@ const UIColor kBlue(0, 140 / 255.0, 221 / 255.0);
 const UIColor kText(51 / 255.0, 51 / 255.0, 51 / 255.0);
 const UIColor kLine(230 / 255.0, 230 / 255.0, 230 / 255.0);
 
-constexpr double kMessageSeconds = 1.5;
-
 // Space the native report's result block gives, besides the remark and the grid: its
 // title bar, the gap and the photo title above the grid, the remark's padding and the
 // bottom margin.
@@ -291,7 +289,7 @@ void buildFailureView(UINibContext& context, const std::shared_ptr<SearchDeatilV
 }
 
 // The screen's interface file: the three alternative parts, one over the other.
-UINibRegistration layout("SearchDeatilVC", [](UINibContext& context) {
+UINibRegistration searchDeatilVCLayout("SearchDeatilVC", [](UINibContext& context) {
     auto owner = context.ownerAs<SearchDeatilVC>();
     auto root = UIView::create(UIScreen::mainScreen()->bounds());
     root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -300,10 +298,6 @@ UINibRegistration layout("SearchDeatilVC", [](UINibContext& context) {
     buildFailureView(context, owner, root);
     context.addTopLevelObject(root);
 });
-
-std::string text(const Value& value) {
-    return value.str().value_or(std::string());
-}
 
 bool isWebAddress(const std::string& url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -444,12 +438,12 @@ void SearchDeatilVC::showNativeReport(RQMaintenanceDetail& request) {
     if (!remark || !result || !scroll)
         return;
     if (auto line = accidentL.lock())
-        line->setText("维修次数：" + text(request.maintenanceNum) + "次");
+        line->setText("维修次数：" + request.maintenanceNum.str().value_or("") + "次");
     if (auto line = timeL.lock())
-        line->setText("最后进店：" + text(request.lastInTime));
+        line->setText("最后进店：" + request.lastInTime.str().value_or(""));
     if (auto line = lastMile.lock())
-        line->setText(text(request.lastMile) + "公里");
-    remark->setText(text(request.serviceMark));
+        line->setText(request.lastMile.str().value_or("") + "公里");
+    remark->setText(request.serviceMark.str().value_or(""));
 
     view()->layoutIfNeeded();
     CGFloat h = textHeight(remark->text(), remark->font(), remark->bounds().size.width);
@@ -483,7 +477,7 @@ void SearchDeatilVC::showWebReport(RQMaintenanceDetail& request) {
     web->setHidden(false);
     // Only a web address is loaded: the web view would also open files of the device,
     // and the address comes from the server.
-    std::string url = text(request.detailUrl);
+    std::string url = request.detailUrl.str().value_or("");
     if (!isWebAddress(url)) {
         showLoadFailure();
         return;
@@ -494,12 +488,12 @@ void SearchDeatilVC::showWebReport(RQMaintenanceDetail& request) {
 void SearchDeatilVC::showFailure(RQMaintenanceDetail& request) {
     auto remark = invalidMarkL.lock();
     if (auto line = failedTimeL.lock())
-        line->setText(text(request.invalidTime));
+        line->setText(request.invalidTime.str().value_or(""));
     if (auto line = failedInvalidReasonL.lock())
-        line->setText(text(request.invalidReason));
+        line->setText(request.invalidReason.str().value_or(""));
     if (!remark)
         return;
-    remark->setText(text(request.invalidMark));
+    remark->setText(request.invalidMark.str().value_or(""));
     view()->layoutIfNeeded();
     remark->setPreferredMaxLayoutWidth(remark->bounds().size.width);
     CGFloat h = textHeight(remark->text(), remark->font(), remark->bounds().size.width);
@@ -513,7 +507,7 @@ void SearchDeatilVC::showFailure(RQMaintenanceDetail& request) {
 }
 
 void SearchDeatilVC::showLoadFailure() {
-    HUDView::showMessageToView(view(), "加载失败", std::nullopt, true, kMessageSeconds);
+    HUDView::showMessageToView(view(), "加载失败", std::nullopt, true, 1.5);
 }
 
 void SearchDeatilVC::gotoRefundDetail(const std::shared_ptr<UIControl>&) {
@@ -532,7 +526,7 @@ std::shared_ptr<UICollectionViewCell> SearchDeatilVC::cellForItemAtIndexPath(UIC
     if (!photoCell || !detailRq || indexPath.item() >= static_cast<int>(detailRq->images.size()))
         return cell;
     if (auto imageView = photoCell->imageview.lock()) {
-        imageView->setUrl(text(detailRq->images[indexPath.item()]->path));
+        imageView->setUrl(detailRq->images[indexPath.item()]->path.str().value_or(""));
         imageView->animation = OVWebImageView::AnimationFade;
         imageView->startLoading();
     }

@@ -121,10 +121,6 @@ UINibRegistration valuationHistoryCellLayout("ValuationHistoryCell", [](UINibCon
     context.addTopLevelObject(cell);
 });
 
-std::string text(const Value& value) {
-    return value.str().value_or("");
-}
-
 // The price text in the label's font with its last character, the "万", in the
 // system font of 13 points.
 void setPrice(const std::weak_ptr<UILabel>& weak, const std::string& value) {
@@ -143,10 +139,10 @@ void setPrice(const std::weak_ptr<UILabel>& weak, const std::string& value) {
 } // namespace
 
 std::string ValuationHistoryCell::cityMileageText(const RQValuationSearch& record) {
-    double mileage = std::strtod(text(record.mileage).c_str(), nullptr);
+    double mileage = std::strtod(record.mileage.str().value_or("").c_str(), nullptr);
     char number[64];
     std::snprintf(number, sizeof number, "%.1f", mileage);
-    return text(record.cityName) + "      " + number + "万公里";
+    return record.cityName.str().value_or("") + "      " + number + "万公里";
 }
 
 std::string ValuationHistoryCell::shortPriceText(float price) {
@@ -167,8 +163,8 @@ void ValuationHistoryCell::setObject(const std::shared_ptr<RQValuationSearch>& r
         if (auto label = weak.lock())
             label->setText(value);
     };
-    set(createTimeL, text(record->createTime));
-    set(titleL, text(record->title));
+    set(createTimeL, record->createTime.str().value_or(""));
+    set(titleL, record->title.str().value_or(""));
     set(cityNameMileageL, cityMileageText(*record));
     set(regDateL, record->regDateDisplay());
     set(dealerBuyPriceL, shortPriceText(record->dealerBuyPrice));

@@ -18,10 +18,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 // Whether the request declares a body longer than the limit: it is refused before it is read.
 bool declaresTooLong(const httplib::Request& request, size_t limit) {
     std::string length = request.get_header_value("Content-Length");
@@ -105,8 +101,8 @@ void StandInServer::configure(httplib::Server& server, int& listeningSocket) {
             return Result::Handled;
         }
         std::string type = request.get_header_value("Content-Type");
-        if (startsWith(type, "multipart/form-data") ||
-            startsWith(type, "application/x-www-form-urlencoded")) {
+        if (type.starts_with("multipart/form-data") ||
+            type.starts_with("application/x-www-form-urlencoded")) {
             auto& mutableRequest = const_cast<httplib::Request&>(request);
             mutableRequest.headers.erase("Content-Type");
             mutableRequest.headers.emplace(kContentTypeHeader, type);

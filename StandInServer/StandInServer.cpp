@@ -35,17 +35,13 @@ bool isLoopback(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 // Removes the temporary folders of stand-in servers of this user that ended without
 // stopping (a crash or a kill): their names carry the process id.
 void removeStaleTemporaryFolders(const std::filesystem::path& parent) {
     std::error_code error;
     for (auto& entry : std::filesystem::directory_iterator(parent, error)) {
         std::string name = entry.path().filename().string();
-        if (!startsWith(name, kTemporaryPrefix))
+        if (!name.starts_with(kTemporaryPrefix))
             continue;
         char* end = nullptr;
         long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kTemporaryPrefix), &end, 10);
@@ -240,7 +236,7 @@ std::optional<ReceivedRequest> StandInServer::parse(const httplib::Request& requ
     if (query != std::string::npos)
         StandInRequestParsing::parseForm(std::string_view(request.target).substr(query + 1), received.fields);
     received.queryFieldCount = received.fields.size();
-    if (startsWith(contentType, "multipart/form-data")) {
+    if (contentType.starts_with("multipart/form-data")) {
         if (auto boundary = StandInRequestParsing::headerParameter(contentType, "boundary")) {
             auto parts = StandInRequestParsing::parseMultipart(request.body, *boundary);
             if (!parts)
@@ -250,7 +246,7 @@ std::optional<ReceivedRequest> StandInServer::parse(const httplib::Request& requ
                 if (!part.filename)
                     received.fields.emplace_back(part.name, part.body);
         }
-    } else if (startsWith(contentType, "application/x-www-form-urlencoded") ||
+    } else if (contentType.starts_with("application/x-www-form-urlencoded") ||
                (contentType.empty() && !request.body.empty())) {
         StandInRequestParsing::parseForm(request.body, received.fields);
     }

@@ -1,10 +1,8 @@
 #include "Util/NumericCompare.h"
 
-namespace {
+#include "Platform/Core/DecimalDigit.h"
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+namespace {
 
 ComparisonResult order(auto a, auto b) {
     return a < b ? ComparisonResult::Ascending
@@ -17,11 +15,11 @@ ComparisonResult compareNumerically(std::string_view left, std::string_view righ
     size_t i = 0, j = 0;
     ComparisonResult zerosDecide = ComparisonResult::Same;
     while (i < left.size() && j < right.size()) {
-        if (isDigit(left[i]) && isDigit(right[j])) {
+        if (isDecimalDigit(left[i]) && isDecimalDigit(right[j])) {
             size_t leftEnd = i, rightEnd = j;
-            while (leftEnd < left.size() && isDigit(left[leftEnd]))
+            while (leftEnd < left.size() && isDecimalDigit(left[leftEnd]))
                 ++leftEnd;
-            while (rightEnd < right.size() && isDigit(right[rightEnd]))
+            while (rightEnd < right.size() && isDecimalDigit(right[rightEnd]))
                 ++rightEnd;
             // Compare the runs without their leading zeros: the longer one is larger,
             // equal lengths compare digit by digit. No run ever overflows a number.

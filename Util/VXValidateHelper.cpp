@@ -1,5 +1,6 @@
 #include "Util/VXValidateHelper.h"
 
+#include "Platform/Core/DecimalDigit.h"
 #include "Util/NSString+ZNPractical.h"
 
 #include <charconv>
@@ -9,10 +10,6 @@
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The decimal number that fills the whole text, or nothing.
 std::optional<double> wholeDecimal(std::string_view text) {
     size_t i = 0;
@@ -21,11 +18,11 @@ std::optional<double> wholeDecimal(std::string_view text) {
         negative = text[i++] == '-';
     size_t digits = 0;
     size_t start = i;
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && isDecimalDigit(text[i]))
         ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i]))
+        while (i < text.size() && isDecimalDigit(text[i]))
             ++i, ++digits;
     }
     if (digits == 0)
@@ -35,9 +32,9 @@ std::optional<double> wholeDecimal(std::string_view text) {
         size_t e = i + 1;
         if (e < text.size() && (text[e] == '+' || text[e] == '-'))
             negativeExponent = text[e++] == '-';
-        if (e < text.size() && isDigit(text[e])) {
+        if (e < text.size() && isDecimalDigit(text[e])) {
             i = e;
-            while (i < text.size() && isDigit(text[i]))
+            while (i < text.size() && isDecimalDigit(text[i]))
                 ++i;
         }
     }
@@ -70,7 +67,7 @@ bool VXValidateHelper::isInt(std::optional<std::string_view> text) {
                                    : std::numeric_limits<int32_t>::max();
     int64_t value = 0;
     for (char c : digits) {
-        if (!isDigit(c))
+        if (!isDecimalDigit(c))
             return false;
         value = value * 10 + (c - '0');
         if (value > limit)

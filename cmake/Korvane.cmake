@@ -39,43 +39,16 @@ endfunction()
 
 # Unity builds (KORVANE_UNITY, on for the test script's cold trees): the units of a
 # target are compiled eight to a batch, so the headers they share are read, instantiated
-# and optimised once per batch. A file that defines a helper of the same name as a
-# neighbour's (in an anonymous namespace, say) cannot share a batch and is listed here
-# to be compiled alone; a target whose test files share such names throughout is left
-# out whole.
-set(KORVANE_UNITY_ALONE
-    Account/RechargeVC.cpp Account/WXPayHelper.cpp Account/WebVC.cpp
-    Queries/CustomIndexTable.cpp Queries/HomeHeaderView.cpp Queries/IconDefaultCell.cpp
-    Queries/MaintenanceAlertView.cpp Queries/MaintenanceDetailImageCell.cpp Queries/MaintenanceHistoryCell.cpp
-    Queries/MaintenanceListVC+Editing.cpp Queries/MaintenanceListVC+Search.cpp Queries/MaintenanceListVC.cpp
-    Queries/MaintenanceVC.cpp Queries/SearchDeatilVC.cpp Queries/ValuationHistoryCell.cpp
-    Util/VXValidateHelper.cpp
-    Platform/Core/Bundle.cpp Platform/Core/PropertyList.cpp Platform/Core/Value.cpp
-    Platform/Services/StatisticsClient.cpp Platform/Services/WechatClient.cpp
-    Platform/UI/UIAlertView.cpp Platform/UI/UISearchBar.cpp Platform/UI/UITableViewCell.cpp
-    StandInServer/StandInServer.cpp
-    tests/Api/RequestModelTest.cpp
-    tests/Platform/Graphics/GifDecoderTest.cpp
-    tests/Util/CipherTest.cpp tests/Util/DigestTest.cpp tests/Util/OVHTTPRequestTest.cpp
-    tests/Util/OVWebImageViewTest.cpp tests/Util/ObjectOperationsTest.cpp tests/Util/PaxUtilTest.cpp
-    tests/Util/StoredModelTest.cpp)
-set(KORVANE_UNITY_TARGETS_LEFT_OUT korvane_tests_platform_ui)
-
+# and optimised once per batch. File-local helpers (in anonymous namespaces) therefore
+# need names no other unit of the same target uses.
 function(korvane_unity_build name)
-    if(NOT KORVANE_UNITY OR name IN_LIST KORVANE_UNITY_TARGETS_LEFT_OUT)
+    if(NOT KORVANE_UNITY)
         return()
     endif()
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # Test fixtures in anonymous namespaces are fine in a batch; the compiler's warning
     # about them only applies to real headers.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    get_target_property(sources ${name} SOURCES)
-    foreach(source IN LISTS sources)
-        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-        if(relative IN_LIST KORVANE_UNITY_ALONE)
-            set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-    endforeach()
 endfunction()
 
 # Each library is made of the .cpp files directly inside its source folders (one, or

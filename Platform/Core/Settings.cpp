@@ -1,6 +1,7 @@
 #include "Platform/Core/Settings.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/DecimalDigit.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/SharedState.h"
 
@@ -93,11 +94,8 @@ Error settingsError(const std::string& file, std::string_view key, const std::st
 bool allOf(std::string_view text, const std::function<bool(char)>& accepted) {
     return std::all_of(text.begin(), text.end(), accepted);
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool isLowerHex(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f');
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f');
 }
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -148,11 +146,11 @@ std::optional<std::string> problemWith(const Rule& rule, const Value& value) {
             return "expected an http or https address";
         break;
     case Kind::DialNumber:
-        if (text.empty() || !allOf(text, [](char c) { return isDigit(c) || c == '+' || c == '-'; }))
+        if (text.empty() || !allOf(text, [](char c) { return isDecimalDigit(c) || c == '+' || c == '-'; }))
             return "expected a telephone number of digits, \"+\" and \"-\"";
         break;
     case Kind::Digits:
-        if (text.size() != rule.length || !allOf(text, isDigit))
+        if (text.size() != rule.length || !allOf(text, isDecimalDigit))
             return "expected " + length + " decimal digits";
         break;
     case Kind::LowerHex:
@@ -160,7 +158,8 @@ std::optional<std::string> problemWith(const Rule& rule, const Value& value) {
             return "expected " + length + " lower-case hexadecimal digits";
         break;
     case Kind::AlphaNumeric:
-        if (text.size() != rule.length || !allOf(text, [](char c) { return isLetter(c) || isDigit(c); }))
+        if (text.size() != rule.length ||
+            !allOf(text, [](char c) { return isLetter(c) || isDecimalDigit(c); }))
             return "expected " + length + " letters and digits";
         break;
     case Kind::Email: {
@@ -172,7 +171,7 @@ std::optional<std::string> problemWith(const Rule& rule, const Value& value) {
     }
     case Kind::Scheme:
         if (text.empty() || !isLetter(text.front()) || !allOf(text, [](char c) {
-                return isLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+                return isLetter(c) || isDecimalDigit(c) || c == '+' || c == '-' || c == '.';
             }))
             return "expected a URL scheme";
         break;

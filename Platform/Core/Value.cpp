@@ -1,5 +1,6 @@
 #include "Platform/Core/Value.h"
 
+#include "Platform/Core/DecimalDigit.h"
 #include "Platform/Core/Error.h"
 #include "Platform/Core/JsonDecoder.h"
 
@@ -19,10 +20,6 @@ std::string_view skipBlanks(std::string_view text) {
     while (i < text.size() && isBlank(text[i]))
         ++i;
     return text.substr(i);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 int64_t clampDouble(double d) {
@@ -287,7 +284,7 @@ int64_t Value::integerReading(std::string_view text) {
     int64_t value = 0;
     bool overflow = false;
     for (char c : text) {
-        if (!isDigit(c))
+        if (!isDecimalDigit(c))
             break;
         int digit = c - '0';
         if (value < (std::numeric_limits<int64_t>::min() + digit) / 10) {
@@ -311,8 +308,8 @@ double Value::doubleReading(std::string_view text) {
         text.remove_prefix(1);
     }
     // Only decimal numbers: no "inf", "nan" or hexadecimal forms.
-    bool startsNumber =
-        !text.empty() && (isDigit(text[0]) || (text[0] == '.' && text.size() > 1 && isDigit(text[1])));
+    bool startsNumber = !text.empty() && (isDecimalDigit(text[0]) ||
+                                          (text[0] == '.' && text.size() > 1 && isDecimalDigit(text[1])));
     if (!startsNumber)
         return 0;
     double value = 0;

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* SourceApplication = "alipay";
+constexpr const char* AlipaySourceApplication = "alipay";
 
-AlipayClient*& instanceSlot() {
+AlipayClient*& alipayClientSlot() {
     static AlipayClient* instance = nullptr;
     static const SharedState::Reset reset(AlipayClient::reset);
     return instance;
@@ -37,7 +37,7 @@ void returnThroughURL(const std::string& scheme, const Value& result) {
         url.append(key).append("=").append(formURLEncode(result.get(key).str().value_or("")));
         first = false;
     }
-    UIApplication::sharedApplication()->deliverOpenURL(url, SourceApplication);
+    UIApplication::sharedApplication()->deliverOpenURL(url, AlipaySourceApplication);
 }
 
 void processResult(const std::string& url, const char* host,
@@ -54,15 +54,15 @@ void processResult(const std::string& url, const char* host,
 } // namespace
 
 AlipayClient& AlipayClient::defaultService() {
-    auto& instance = instanceSlot();
+    auto& instance = alipayClientSlot();
     if (!instance)
         instance = new AlipayClient;
     return *instance;
 }
 
 void AlipayClient::reset() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete alipayClientSlot();
+    alipayClientSlot() = nullptr;
 }
 
 void AlipayClient::payOrder(const std::string& orderString, const std::string& fromScheme,

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<PushClient>& instance() {
+std::unique_ptr<PushClient>& pushClientSlot() {
     static std::unique_ptr<PushClient> client;
     static const SharedState::Reset reset(PushClient::reset);
     return client;
@@ -71,13 +71,13 @@ class PushClient::Fetch : public URLConnectionDelegate {
 };
 
 PushClient& PushClient::shared() {
-    if (!instance())
-        instance() = std::make_unique<PushClient>();
-    return *instance();
+    if (!pushClientSlot())
+        pushClientSlot() = std::make_unique<PushClient>();
+    return *pushClientSlot();
 }
 
 void PushClient::reset() {
-    instance().reset();
+    pushClientSlot().reset();
 }
 
 PushClient::PushClient() : m_file({}, FileName, "push client file", 0600) {}

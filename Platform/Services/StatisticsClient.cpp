@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<StatisticsClient>& instance() {
+std::unique_ptr<StatisticsClient>& statisticsClientSlot() {
     static std::unique_ptr<StatisticsClient> client;
     static const SharedState::Reset reset(StatisticsClient::reset);
     return client;
@@ -13,13 +13,13 @@ std::unique_ptr<StatisticsClient>& instance() {
 } // namespace
 
 StatisticsClient& StatisticsClient::shared() {
-    if (!instance())
-        instance() = std::make_unique<StatisticsClient>();
-    return *instance();
+    if (!statisticsClientSlot())
+        statisticsClientSlot() = std::make_unique<StatisticsClient>();
+    return *statisticsClientSlot();
 }
 
 void StatisticsClient::reset() {
-    instance().reset();
+    statisticsClientSlot().reset();
 }
 
 void StatisticsClient::startWithAppkey(const std::string& appKey, int reportPolicy,

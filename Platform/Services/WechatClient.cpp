@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr const char* SourceApplication = "wechat";
+constexpr const char* WechatSourceApplication = "wechat";
 
-WechatClient*& instanceSlot() {
+WechatClient*& wechatClientSlot() {
     static WechatClient* instance = nullptr;
     static const SharedState::Reset reset(WechatClient::reset);
     return instance;
@@ -20,21 +20,21 @@ WechatClient*& instanceSlot() {
 
 void returnThroughURL(const std::string& appId, int ret) {
     std::string url = appId + "://pay/?returnKey=&ret=" + std::to_string(ret);
-    UIApplication::sharedApplication()->deliverOpenURL(url, SourceApplication);
+    UIApplication::sharedApplication()->deliverOpenURL(url, WechatSourceApplication);
 }
 
 } // namespace
 
 WechatClient& WechatClient::shared() {
-    auto& instance = instanceSlot();
+    auto& instance = wechatClientSlot();
     if (!instance)
         instance = new WechatClient;
     return *instance;
 }
 
 void WechatClient::reset() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete wechatClientSlot();
+    wechatClientSlot() = nullptr;
 }
 
 bool WechatClient::registerApp(const std::string& appId, const std::string&) {

@@ -5,8 +5,8 @@
 #include "Platform/UI/UILabel.h"
 
 namespace {
-constexpr CGFloat Margin = 8;
-constexpr CGFloat ButtonHeight = 44;
+constexpr CGFloat SheetMargin = 8;
+constexpr CGFloat SheetButtonHeight = 44;
 } // namespace
 
 std::shared_ptr<UIActionSheet> UIActionSheet::create(std::string title,
@@ -72,7 +72,7 @@ void UIActionSheet::didDismiss(int index) {
 
 void UIActionSheet::layoutContent(const std::vector<std::shared_ptr<UIButton>>& buttons) {
     CGRect b = bounds();
-    CGFloat width = b.size.width - 2 * Margin;
+    CGFloat width = b.size.width - 2 * SheetMargin;
     auto panel = UIView::create();
     panel->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
     panel->layer().setCornerRadius(4);
@@ -101,20 +101,20 @@ void UIActionSheet::layoutContent(const std::vector<std::shared_ptr<UIButton>>& 
             cancel = button;
             continue;
         }
-        button->setFrame(CGRectMake(0, y, width, ButtonHeight));
+        button->setFrame(CGRectMake(0, y, width, SheetButtonHeight));
         panel->addSubview(button);
-        y += ButtonHeight;
+        y += SheetButtonHeight;
     }
-    CGFloat cancelHeight = cancel ? ButtonHeight + Margin : 0;
-    CGFloat top = b.size.height - Margin - cancelHeight - y;
-    panel->setFrame(CGRectMake(Margin, top, width, y));
+    CGFloat cancelHeight = cancel ? SheetButtonHeight + SheetMargin : 0;
+    CGFloat top = b.size.height - SheetMargin - cancelHeight - y;
+    panel->setFrame(CGRectMake(SheetMargin, top, width, y));
     addSubview(panel);
     if (cancel) {
-        auto holder =
-            UIView::create(CGRectMake(Margin, b.size.height - Margin - ButtonHeight, width, ButtonHeight));
+        auto holder = UIView::create(CGRectMake(SheetMargin, b.size.height - SheetMargin - SheetButtonHeight,
+                                                width, SheetButtonHeight));
         holder->setBackgroundColor(UIColor::whiteColor());
         holder->layer().setCornerRadius(4);
-        cancel->setFrame(CGRectMake(0, 0, width, ButtonHeight));
+        cancel->setFrame(CGRectMake(0, 0, width, SheetButtonHeight));
         holder->addSubview(cancel);
         addSubview(holder);
     }

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr CGFloat BoxWidth = 270;
-constexpr CGFloat ButtonHeight = 44;
+constexpr CGFloat AlertButtonHeight = 44;
 } // namespace
 
 std::shared_ptr<UIAlertView> UIAlertView::create(std::string title, std::string message,
@@ -128,17 +128,18 @@ void UIAlertView::layoutContent(const std::vector<std::shared_ptr<UIButton>>& bu
         else
             button->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         if (sideBySide)
-            button->setFrame(CGRectMake(i == 0 ? 0 : BoxWidth / 2, y, BoxWidth / 2, ButtonHeight));
+            button->setFrame(CGRectMake(i == 0 ? 0 : BoxWidth / 2, y, BoxWidth / 2, AlertButtonHeight));
         else
             button->setFrame(
-                CGRectMake(0, y + ButtonHeight * static_cast<CGFloat>(i), BoxWidth, ButtonHeight));
+                CGRectMake(0, y + AlertButtonHeight * static_cast<CGFloat>(i), BoxWidth, AlertButtonHeight));
         box->addSubview(button);
         auto separator = UIView::create(
             CGRectMake(button->frame().origin.x, button->frame().origin.y, button->frame().size.width, 0.5));
         separator->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
         box->addSubview(separator);
     }
-    CGFloat height = y + (sideBySide ? ButtonHeight : ButtonHeight * static_cast<CGFloat>(buttons.size()));
+    CGFloat height =
+        y + (sideBySide ? AlertButtonHeight : AlertButtonHeight * static_cast<CGFloat>(buttons.size()));
     box->setFrame(CGRectMake(std::round((b.size.width - BoxWidth) / 2),
                              std::round((b.size.height - height) / 2), BoxWidth, height));
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIKeyboardView.h"
 
+#include "Platform/Graphics/CairoColor.h"
 #include "Platform/Graphics/CairoPaths.h"
 #include "Platform/Graphics/TextMeasurer.h"
 #include "Platform/Graphics/TextRenderer.h"
@@ -16,10 +17,6 @@ const UIColor kFunctionKey(0.67, 0.70, 0.74);
 const UIColor kKeyShadow(0.53, 0.55, 0.58);
 const UIColor kReturnBlue(0, 122 / 255.0, 1);
 constexpr CGFloat kKeyRadius = 5;
-
-void setSource(cairo_t* cr, const UIColor& color) {
-    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
-}
 
 // The text centred in the rectangle, on one line.
 void drawCentred(cairo_t* cr, const std::string& text, CGRect rect, const UIFont& font,
@@ -48,7 +45,7 @@ void drawShift(cairo_t* cr, CGRect key) {
     cairo_line_to(cr, cx - s * 0.45, cy);
     cairo_line_to(cr, cx - s, cy);
     cairo_close_path(cr);
-    setSource(cr, UIColor::blackColor());
+    setSourceColor(cr, UIColor::blackColor());
     cairo_set_line_width(cr, 1.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
@@ -65,7 +62,7 @@ void drawDelete(cairo_t* cr, CGRect key) {
     cairo_line_to(cr, right, cy + h);
     cairo_line_to(cr, left + h, cy + h);
     cairo_close_path(cr);
-    setSource(cr, UIColor::blackColor());
+    setSourceColor(cr, UIColor::blackColor());
     cairo_set_line_width(cr, 1.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
@@ -283,10 +280,10 @@ void UIKeyboardView::drawRect(cairo_t* cr, CGRect) const {
         cairo_save(cr);
         // The key stands on a thin darker edge along its bottom, as the phone's keys do.
         addRoundedRectanglePath(cr, CGRectOffset(key.frame, 0, 1), kKeyRadius);
-        setSource(cr, kKeyShadow);
+        setSourceColor(cr, kKeyShadow);
         cairo_fill(cr);
         addRoundedRectanglePath(cr, key.frame, kKeyRadius);
-        setSource(cr, fill);
+        setSourceColor(cr, fill);
         cairo_fill(cr);
         cairo_restore(cr);
         if (key.kind == KeyKind::Shift) {

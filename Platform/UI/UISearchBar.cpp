@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr CGFloat Margin = 8;
+constexpr CGFloat FieldMargin = 8;
 constexpr CGFloat CancelWidth = 52;
 
 } // namespace
@@ -152,7 +152,8 @@ void UISearchBar::layoutSubviews() {
     UIView::layoutSubviews();
     CGRect b = bounds();
     CGFloat right = m_showsCancelButton ? CancelWidth : 0;
-    m_field->setFrame(CGRectMake(Margin, Margin, std::max<CGFloat>(0, b.size.width - 2 * Margin - right),
-                                 std::max<CGFloat>(0, b.size.height - 2 * Margin)));
+    m_field->setFrame(CGRectMake(FieldMargin, FieldMargin,
+                                 std::max<CGFloat>(0, b.size.width - 2 * FieldMargin - right),
+                                 std::max<CGFloat>(0, b.size.height - 2 * FieldMargin)));
     m_cancelButton->setFrame(CGRectMake(b.size.width - CancelWidth, 0, CancelWidth, b.size.height));
 }

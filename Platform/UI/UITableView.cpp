@@ -11,7 +11,7 @@
 
 namespace {
 
-UIColor rgb(int red, int green, int blue) {
+UIColor tableColour(int red, int green, int blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
 }
 
@@ -30,7 +30,7 @@ UITableView::UITableView() {
 
 void UITableView::initWithStyle(UITableViewStyle style) {
     m_style = style;
-    setBackgroundColor(style == UITableViewStyleGrouped ? rgb(239, 239, 244) : UIColor::whiteColor());
+    setBackgroundColor(style == UITableViewStyleGrouped ? tableColour(239, 239, 244) : UIColor::whiteColor());
 }
 
 UITableView::~UITableView() = default;
@@ -362,12 +362,13 @@ std::shared_ptr<UIView> UITableView::makeSectionView(int section, bool header) {
     if (!title)
         return nullptr;
     view = UIView::create();
-    view->setBackgroundColor(m_style == UITableViewStylePlain ? std::optional<UIColor>(rgb(247, 247, 247))
-                                                              : std::nullopt);
+    view->setBackgroundColor(
+        m_style == UITableViewStylePlain ? std::optional<UIColor>(tableColour(247, 247, 247)) : std::nullopt);
     auto label = UILabel::create();
     label->setText(*title);
     label->setFont(UIFont::systemFontOfSize(m_style == UITableViewStylePlain ? 14 : 13));
-    label->setTextColor(m_style == UITableViewStylePlain ? UIColor::blackColor() : rgb(109, 109, 114));
+    label->setTextColor(m_style == UITableViewStylePlain ? UIColor::blackColor()
+                                                         : tableColour(109, 109, 114));
     label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view->setFrame(CGRectMake(0, 0, 320, 22));
     label->setFrame(CGRectMake(UITableViewCell::DefaultSeparatorInset, 0,

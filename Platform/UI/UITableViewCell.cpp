@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr CGFloat Margin = 15;
+constexpr CGFloat CellMargin = 15;
 constexpr CGFloat EditingControlWidth = 38;
 constexpr CGFloat DeleteButtonMinimumWidth = 82;
 constexpr CGFloat SeparatorThickness = 0.5;
 
-UIColor rgb(int red, int green, int blue) {
+UIColor cellColour(int red, int green, int blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
 }
 
@@ -106,7 +106,7 @@ void UITableViewCell::initWithFrame(CGRect frame) {
     m_contentView->setBackgroundColor(std::nullopt);
     addSubview(m_contentView);
     m_separator = UIView::create();
-    m_separator->setBackgroundColor(rgb(200, 199, 204));
+    m_separator->setBackgroundColor(cellColour(200, 199, 204));
     m_separator->setUserInteractionEnabled(false);
     m_separator->setHidden(true);
     addSubview(m_separator);
@@ -149,7 +149,7 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
         switch (m_style) {
         case UITableViewCellStyleValue1:
             m_detailTextLabel->setFont(UIFont::systemFontOfSize(17));
-            m_detailTextLabel->setTextColor(rgb(142, 142, 147));
+            m_detailTextLabel->setTextColor(cellColour(142, 142, 147));
             m_detailTextLabel->setTextAlignment(NSTextAlignmentRight);
             break;
         case UITableViewCellStyleSubtitle:
@@ -218,7 +218,7 @@ void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
 std::shared_ptr<UIView> UITableViewCell::selectedBackgroundView() {
     if (!m_selectedBackgroundView) {
         m_selectedBackgroundView = UIView::create();
-        m_selectedBackgroundView->setBackgroundColor(rgb(217, 217, 217));
+        m_selectedBackgroundView->setBackgroundColor(cellColour(217, 217, 217));
     }
     return m_selectedBackgroundView;
 }
@@ -274,7 +274,7 @@ void UITableViewCell::setEditingStyle(UITableViewCellEditingStyle style,
     }
     if (!m_editingControl) {
         m_editingControl = UIButton::buttonWithType(UIButtonTypeCustom);
-        m_editingControl->setBackgroundColor(rgb(255, 59, 48));
+        m_editingControl->setBackgroundColor(cellColour(255, 59, 48));
         m_editingControl->layer().setCornerRadius(11);
         m_editingControl->setTitle(style == UITableViewCellEditingStyleInsert ? "+" : "−",
                                    UIControlStateNormal);
@@ -291,7 +291,7 @@ void UITableViewCell::setEditingStyle(UITableViewCellEditingStyle style,
 void UITableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> action) {
     hideDeleteConfirmation();
     m_deleteButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    m_deleteButton->setBackgroundColor(rgb(255, 59, 48));
+    m_deleteButton->setBackgroundColor(cellColour(255, 59, 48));
     m_deleteButton->setTitle(title, UIControlStateNormal);
     m_deleteButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_deleteButton->titleLabel()->setFont(UIFont::systemFontOfSize(15));
@@ -313,10 +313,10 @@ void UITableViewCell::hideDeleteConfirmation() {
 
 CGFloat UITableViewCell::accessoryWidth() const {
     if (m_accessoryView)
-        return m_accessoryView->frame().size.width + Margin + 10;
+        return m_accessoryView->frame().size.width + CellMargin + 10;
     if (m_accessoryType == UITableViewCellAccessoryNone)
         return 0;
-    return AccessoryGlyph::sizeFor(m_accessoryType).width + Margin + 10;
+    return AccessoryGlyph::sizeFor(m_accessoryType).width + CellMargin + 10;
 }
 
 void UITableViewCell::layoutSubviews() {
@@ -326,7 +326,7 @@ void UITableViewCell::layoutSubviews() {
     CGFloat deleteWidth = 0;
     if (m_deleteButton) {
         CGFloat titleWidth = m_deleteButton->sizeThatFits(CGSizeZero).width;
-        deleteWidth = std::max(DeleteButtonMinimumWidth, std::ceil(titleWidth) + 2 * Margin);
+        deleteWidth = std::max(DeleteButtonMinimumWidth, std::ceil(titleWidth) + 2 * CellMargin);
         m_deleteButton->setFrame(CGRectMake(b.size.width - deleteWidth, 0, deleteWidth, b.size.height));
     }
     CGFloat accessory = accessoryWidth();
@@ -339,7 +339,7 @@ void UITableViewCell::layoutSubviews() {
     if (accessoryView) {
         CGSize size =
             m_accessoryView ? m_accessoryView->frame().size : AccessoryGlyph::sizeFor(m_accessoryType);
-        accessoryView->setFrame(CGRectMake(b.size.width - Margin - size.width - deleteWidth,
+        accessoryView->setFrame(CGRectMake(b.size.width - CellMargin - size.width - deleteWidth,
                                            (b.size.height - size.height) / 2, size.width, size.height));
         accessoryView->setHidden(m_deleteButton != nullptr || m_editing);
     }
@@ -356,15 +356,15 @@ void UITableViewCell::layoutSubviews() {
 }
 
 void UITableViewCell::layoutBuiltInStyle(CGRect content) {
-    CGFloat x = Margin;
+    CGFloat x = CellMargin;
     if (m_imageView && m_imageView->image()) {
         CGSize size = UIImageDrawing::sizeOf(m_imageView->image().get());
         size.height = std::min(size.height, content.size.height);
         m_imageView->setFrame(
-            CGRectMake(Margin, (content.size.height - size.height) / 2, size.width, size.height));
-        x = Margin + size.width + Margin;
+            CGRectMake(CellMargin, (content.size.height - size.height) / 2, size.width, size.height));
+        x = CellMargin + size.width + CellMargin;
     }
-    CGFloat width = std::max<CGFloat>(0, content.size.width - x - Margin);
+    CGFloat width = std::max<CGFloat>(0, content.size.width - x - CellMargin);
     CGFloat height = content.size.height;
     switch (m_style) {
     case UITableViewCellStyleSubtitle: {

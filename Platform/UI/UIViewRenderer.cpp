@@ -1,5 +1,6 @@
 #include "Platform/UI/UIViewRenderer.h"
 
+#include "Platform/Graphics/CairoColor.h"
 #include "Platform/Graphics/CairoHandle.h"
 #include "Platform/Graphics/CairoPaths.h"
 #include "Platform/UI/CALayer.h"
@@ -16,15 +17,11 @@
 
 namespace {
 
-void setSource(cairo_t* cr, const UIColor& color) {
-    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
-}
-
 void fillWithColor(cairo_t* cr, const UIColor& color) {
     if (color.patternImage())
         UIImageDrawing::fillWithPattern(cr, *color.patternImage());
     else {
-        setSource(cr, color);
+        setSourceColor(cr, color);
         cairo_fill(cr);
     }
 }
@@ -70,7 +67,7 @@ void drawBox(cairo_t* cr, const CALayer& layer, CGRect bounds, const std::option
         CGFloat inset = layer.borderWidth() / 2;
         addRoundedRectanglePath(cr, CGRectInset(bounds, inset, inset),
                                 std::max<CGFloat>(0, layer.cornerRadius() - inset));
-        setSource(cr, layer.borderColor());
+        setSourceColor(cr, layer.borderColor());
         cairo_set_line_width(cr, layer.borderWidth());
         cairo_stroke(cr);
     }

@@ -5,6 +5,7 @@
 #include "Account/payRequsestHandler.h"
 #include "Api/RQRecharge.h"
 #include "tests/Support/TestHome.h"
+#include "tests/Support/TestValues.h"
 
 #include <openssl/evp.h>
 
@@ -34,10 +35,6 @@ std::string field(const payRequsestHandler::Fields& fields, const std::string& k
         if (name == key)
             return value;
     return "<missing>";
-}
-
-Value::Bytes bytes(const std::string& text) {
-    return Value::Bytes(text.begin(), text.end());
 }
 
 } // namespace
@@ -113,7 +110,7 @@ TEST_F(WXPaySigningTest, TheBodyHasOneElementPerLineWithValuesEscaped) {
             md5Upper("appid=wx1&body=a<b>&\"c'&key=" + kKey) + "</sign>\n</xml>");
     // The escaped body reads back as the value that was signed.
     XMLHelper reader;
-    ASSERT_TRUE(reader.startParse(bytes(xml)));
+    ASSERT_TRUE(reader.startParse(bytesOf(xml)));
     EXPECT_EQ(reader.getDict().at("body"), "a<b>&\"c'");
 }
 
@@ -169,7 +166,7 @@ TEST_F(WXPaySigningTest, RepliesAreJudged) {
         fresh.setKey(kKey);
         std::optional<Value::Bytes> reply;
         if (c.reply)
-            reply = bytes(*c.reply);
+            reply = bytesOf(*c.reply);
         EXPECT_EQ(fresh.prepayIdFromReply(reply), c.prepayId) << c.name;
         EXPECT_EQ(fresh.getLasterrCode(), c.errcode) << c.name;
         EXPECT_EQ(fresh.getDebugifo().find(kKey), std::string::npos) << c.name;

@@ -1,16 +1,9 @@
 #include "Api/Envelope.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Value json(const char* text) {
-    return *Value::parse(text);
-}
-
-Value::Bytes bytes(std::string_view text) {
-    return Value::Bytes(text.begin(), text.end());
-}
 
 struct EnvelopeCase {
     const char* name;
@@ -68,7 +61,7 @@ TEST(EnvelopeTest, JudgesAnswersByTheSuccessRule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Envelope e = Envelope::judge(json(c.answer), c.successText, c.failureText);
+        Envelope e = Envelope::judge(jsonValue(c.answer), c.successText, c.failureText);
         EXPECT_EQ(e.kind, c.kind);
         EXPECT_EQ(e.code, c.code);
         EXPECT_EQ(e.notice, c.notice);
@@ -78,17 +71,17 @@ TEST(EnvelopeTest, JudgesAnswersByTheSuccessRule) {
 }
 
 TEST(EnvelopeTest, DecodeAcceptsOnlyDictionariesAndArrays) {
-    EXPECT_TRUE(Envelope::decode(bytes(R"({"code":0})")));
-    EXPECT_TRUE(Envelope::decode(bytes("[1]")));
+    EXPECT_TRUE(Envelope::decode(bytesOf(R"({"code":0})")));
+    EXPECT_TRUE(Envelope::decode(bytesOf("[1]")));
     for (const char* bad : {"<html>500</html>", "", "\"text\"", "12", "null", "{\"code\":", "[[[["}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(Envelope::decode(bytes(bad)));
+        EXPECT_FALSE(Envelope::decode(bytesOf(bad)));
     }
 }
 
 TEST(EnvelopeTest, HugeCodesAreClampedNotWrapped) {
     // A code far outside 32 bits must not wrap around to 0 and pass as a success.
-    Envelope e = Envelope::judge(json(R"({"code":4294967296})"), std::nullopt, std::nullopt);
+    Envelope e = Envelope::judge(jsonValue(R"({"code":4294967296})"), std::nullopt, std::nullopt);
     EXPECT_EQ(e.kind, Envelope::Kind::Failure);
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/Core/Settings.h"
 #include "Util/NSObject+PWKeyValue.h"
 #include "tests/Support/TestHome.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@
 // What the request classes make of an answer's data, with no network involved: the
 // base maps a dictionary onto the request first, then the class's parse runs.
 namespace {
-
-Value json(const char* text) {
-    auto value = Value::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : Value();
-}
 
 template <class T> void answer(T& request, const Value& data) {
     request.propertyTable().apply(request, data);
@@ -44,7 +39,7 @@ std::vector<int32_t> statuses(const RQMaintenanceHistory::Rows& rows) {
 
 TEST(RequestModelTest, MaintenanceListIsSplitByState) {
     auto history = std::make_shared<RQMaintenanceHistory>();
-    answer(*history, json(R"({"list":[{"status":0,"orderNo":"A"},{"status":1},{"status":4},{"status":-1},
+    answer(*history, jsonValue(R"({"list":[{"status":0,"orderNo":"A"},{"status":1},{"status":4},{"status":-1},
                                       {"status":3,"cjdId":null}]})"));
     EXPECT_EQ(statuses(history->list), (std::vector<int32_t>{0, 1, 4, -1, 3}));
     EXPECT_EQ(statuses(history->waitPayObjects), (std::vector<int32_t>{0}));
@@ -59,12 +54,12 @@ TEST(RequestModelTest, MaintenanceListIsSplitByState) {
     EXPECT_TRUE(history->list[4]->cjdId.isNull());
     EXPECT_EQ(history->list[0]->orderNo, Value("A"));
 
-    answer(*history, json(R"({"list":[{"status":2},{"status":1}]})"));
+    answer(*history, jsonValue(R"({"list":[{"status":2},{"status":1}]})"));
     EXPECT_FALSE(history->hasCanDeleteObject);
 
     for (const char* empty : {R"({"list":[]})", R"({})", R"({"list":"x"})"}) {
         auto fresh = std::make_shared<RQMaintenanceHistory>();
-        answer(*fresh, json(empty));
+        answer(*fresh, jsonValue(empty));
         EXPECT_TRUE(fresh->list.empty() && fresh->waitPayObjects.empty() && fresh->inQueryObjects.empty());
         EXPECT_EQ(fresh->waitPayCount + fresh->inQueryCount, 0);
     }
@@ -99,7 +94,7 @@ TEST(RequestModelTest, OrderStateTable) {
         EXPECT_EQ(row.statusColor(), c.color);
     }
     auto history = std::make_shared<RQMaintenanceHistory>();
-    answer(*history, json(R"({"list":[{"status":7}]})"));
+    answer(*history, jsonValue(R"({"list":[{"status":7}]})"));
     ASSERT_EQ(history->list.size(), 1u);
     EXPECT_TRUE(history->list[0]->canDelete);
     EXPECT_TRUE(history->waitPayObjects.empty() && history->inQueryObjects.empty());
@@ -107,7 +102,7 @@ TEST(RequestModelTest, OrderStateTable) {
 
 TEST(RequestModelTest, ReportPhotoListsStayInStep) {
     auto detail = std::make_shared<RQMaintenanceDetail>();
-    answer(*detail, json(R"({"maintenanceNum":"3","lastMile":12000,"images":[
+    answer(*detail, jsonValue(R"({"maintenanceNum":"3","lastMile":12000,"images":[
         {"id":1,"path":"s1","pathOrig":"o1"},{"id":2,"path":"s2"},"junk",{"id":3,"pathOrig":"o3"}]})"));
     EXPECT_EQ(detail->maintenanceNum, Value("3"));
     EXPECT_EQ(detail->lastMile, Value(12000));
@@ -118,7 +113,7 @@ TEST(RequestModelTest, ReportPhotoListsStayInStep) {
 
     auto web = std::make_shared<RQMaintenanceDetail>();
     web->detailType = 1;
-    web->parse(json(R"("http://report/1")"));
+    web->parse(jsonValue(R"("http://report/1")"));
     EXPECT_EQ(web->detailUrl, Value("http://report/1"));
 }
 
@@ -139,13 +134,13 @@ TEST(RequestModelTest, NumbersSentForTextsAreKeptAsText) {
 
     // Containers are not texts: nothing is taken from them.
     auto other = std::make_shared<RQRecharge>();
-    other->parse(json(R"({"orderNo":"x"})"));
+    other->parse(jsonValue(R"({"orderNo":"x"})"));
     EXPECT_TRUE(other->orderNo.isNull());
 }
 
 TEST(RequestModelTest, InsuranceReportGroupsNeverComeOutEmpty) {
     auto search = std::make_shared<RQinsuranceSearch>();
-    answer(*search, json(R"({"carNo":"京A1","baseInfo":[{"showKey":"a"},{"showKey":"b"},{"showKey":"c"}],
+    answer(*search, jsonValue(R"({"carNo":"京A1","baseInfo":[{"showKey":"a"},{"showKey":"b"},{"showKey":"c"}],
         "accidents":[[{"name":"1"},{"name":"2"},{"name":"3"},{"name":"4"}],[]],
         "insuranceItems":[], "insuranceModifys":null, "insuranceMoney":"text"})"));
     EXPECT_EQ(search->carNo, Value("京A1"));
@@ -169,32 +164,32 @@ TEST(RequestModelTest, InsuranceReportGroupsNeverComeOutEmpty) {
 
 TEST(RequestModelTest, ListRowsAreBuiltInTheServersOrder) {
     auto insurance = std::make_shared<RQInsuranceHistory>();
-    answer(*insurance, json(R"({"list":[{"id":"i1","companyName":"甲"},{"id":"i2"}]})"));
+    answer(*insurance, jsonValue(R"({"list":[{"id":"i1","companyName":"甲"},{"id":"i2"}]})"));
     EXPECT_EQ(insurance->list.count(), 2u);
     ASSERT_EQ(insurance->insuranceList.size(), 2u);
     EXPECT_EQ(insurance->insuranceList[1]->Id, Value("i2"));
 
     auto balance = std::make_shared<RQBalanceHistory>();
     answer(*balance,
-           json(R"({"list":[{"id":1,"money":"30.00","isPayout":1,"name":null},{"id":2},{"id":3}]})"));
+           jsonValue(R"({"list":[{"id":1,"money":"30.00","isPayout":1,"name":null},{"id":2},{"id":3}]})"));
     ASSERT_EQ(balance->list.size(), 3u);
     EXPECT_EQ(balance->list[0]->Id, Value(1));
     EXPECT_EQ(balance->list[0]->isPayout, 1);
     EXPECT_TRUE(balance->list[0]->name.isNull());
-    answer(*balance, json(R"({})"));
+    answer(*balance, jsonValue(R"({})"));
     EXPECT_TRUE(balance->list.empty());
 
     auto insurers = std::make_shared<RQSelectInsurance>();
-    insurers->parse(json(R"([{"id":"c1","fullName":"甲保险"}])"));
+    insurers->parse(jsonValue(R"([{"id":"c1","fullName":"甲保险"}])"));
     ASSERT_EQ(insurers->insurances.size(), 1u);
     EXPECT_EQ(insurers->insurances[0]->fullName, Value("甲保险"));
-    insurers->parse(json("[]"));
+    insurers->parse(jsonValue("[]"));
     EXPECT_TRUE(insurers->insurances.empty());
 }
 
 TEST(RequestModelTest, MunicipalitiesHaveNoCityLevel) {
     auto provinces = std::make_shared<RQProvsCity>();
-    provinces->parse(json(R"([{"id":1,"name":"北京"},{"id":2,"name":"北京市"},{"id":3,"name":"重庆"},
+    provinces->parse(jsonValue(R"([{"id":1,"name":"北京"},{"id":2,"name":"北京市"},{"id":3,"name":"重庆"},
                               {"id":4,"name":"河北"},{"id":5}])"));
     std::vector<bool> flags;
     for (const auto& row : provinces->proviCityList)
@@ -204,7 +199,7 @@ TEST(RequestModelTest, MunicipalitiesHaveNoCityLevel) {
 
 TEST(RequestModelTest, ValuationAnswerBecomesTheRecordAndRegistrationMonthReads) {
     auto valuation = std::make_shared<RQValuationSearch>();
-    answer(*valuation, json(R"({"id":"v1","title":"某车","goodPrice":"8.5","regDate":"2014-05"})"));
+    answer(*valuation, jsonValue(R"({"id":"v1","title":"某车","goodPrice":"8.5","regDate":"2014-05"})"));
     EXPECT_EQ(valuation->Id, Value("v1"));
     EXPECT_FLOAT_EQ(valuation->goodPrice, 8.5f);
     EXPECT_TRUE(valuation->list.empty());
@@ -228,8 +223,8 @@ TEST(RequestModelTest, ValuationAnswerBecomesTheRecordAndRegistrationMonthReads)
 }
 
 TEST(RequestModelTest, NoticeRowsComeFromTheListByTheMapping) {
-    auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMessage>(
-        json(R"([{"id":12,"readTime":null,"cjdId":null,"title":"t"},{"id":15,"readTime":"2015-01-01"}])"));
+    auto rows = PWKeyValue::objectArrayWithKeyValuesArray<RQMessage>(jsonValue(
+        R"([{"id":12,"readTime":null,"cjdId":null,"title":"t"},{"id":15,"readTime":"2015-01-01"}])"));
     ASSERT_TRUE(rows && rows->size() == 2);
     EXPECT_EQ((*rows)[0]->Id, Value(12));
     EXPECT_TRUE((*rows)[0]->readTime.isNull());
@@ -241,7 +236,7 @@ TEST(RequestModelTest, AnswerCannotReachControlState) {
     auto history = std::make_shared<RQMaintenanceHistory>();
     history->requestUrlStr = "http://server/api/maintenance/history";
     history->successHudInfo = "";
-    answer(*history, json(R"({"requestUrlStr":"http://evil/","cachePathLastComponents":"/../../x",
+    answer(*history, jsonValue(R"({"requestUrlStr":"http://evil/","cachePathLastComponents":"/../../x",
         "isNeedCatheHistory":true,"successHudInfo":"hi","msg":"m","data":{"a":1},"resultcode":5,
         "isRequestSuccess":true,"silent":true,"delegate":"x","completeBlock":"y","currentPage":3,"lastPage":true})"));
     EXPECT_EQ(history->requestUrlStr, "http://server/api/maintenance/history");
@@ -273,7 +268,7 @@ TEST(RequestModelTest, VersionVerdictComparesNumericallyAndKnowsAFailedCheck) {
     EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::UpToDate);
     check.appVersion = "1.8.9";
     EXPECT_EQ(RQVersion::verdict(check), RQVersion::Verdict::UpToDate);
-    check.parse(json(R"({"appVersion":1.1,"url":"http://x/app","needUpdate":"true","mark":null})"));
+    check.parse(jsonValue(R"({"appVersion":1.1,"url":"http://x/app","needUpdate":"true","mark":null})"));
     EXPECT_EQ(check.appVersion, Value("1.1"));
     EXPECT_EQ(check.URL, Value("http://x/app"));
     EXPECT_TRUE(check.needUpdate);

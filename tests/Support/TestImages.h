@@ -17,6 +17,9 @@
 // position, and GIF files written with giflib's own encoder.
 namespace TestImages {
 
+// Opaque premultiplied pixels.
+constexpr uint32_t Red = 0xffff0000, Green = 0xff00ff00, Blue = 0xff0000ff, White = 0xffffffff;
+
 // A still image whose pixel (x, y) is `pixel(x, y)`, a premultiplied 0xAARRGGBB word.
 std::shared_ptr<UIImage> make(int width, int height, const std::function<uint32_t(int, int)>& pixel,
                               double scale = 1.0);

@@ -1,16 +1,13 @@
 #include "Util/Base64.h"
 #include "Util/NSData+NSDataBase64Additions.h"
 #include "Util/NSData+Orvel.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
-
-Value::Bytes bytes(std::string_view text) {
-    return Value::Bytes(text.begin(), text.end());
-}
 
 // RFC 4648's test vectors, which every encoder must give and every decoder must read.
 const std::pair<const char*, const char*> RfcVectors[] = {
@@ -25,11 +22,11 @@ const std::pair<const char*, const char*> RfcVectors[] = {
 
 TEST(Base64Test, EncodersAndDecodersAgreeOnTheRfcVectors) {
     for (const auto& [plain, encoded] : RfcVectors) {
-        EXPECT_EQ(Orvel::base64(bytes(plain)), encoded);
-        EXPECT_EQ(NSDataBase64Additions::base64Encoding(bytes(plain)), encoded);
-        EXPECT_EQ(Orvel::dataWithBase64String(encoded), bytes(plain)) << encoded;
-        EXPECT_EQ(NSDataBase64Additions::dataWithBase64EncodedString(encoded), bytes(plain)) << encoded;
-        EXPECT_EQ(Base64::decodeString(encoded), bytes(plain)) << encoded;
+        EXPECT_EQ(Orvel::base64(bytesOf(plain)), encoded);
+        EXPECT_EQ(NSDataBase64Additions::base64Encoding(bytesOf(plain)), encoded);
+        EXPECT_EQ(Orvel::dataWithBase64String(encoded), bytesOf(plain)) << encoded;
+        EXPECT_EQ(NSDataBase64Additions::dataWithBase64EncodedString(encoded), bytesOf(plain)) << encoded;
+        EXPECT_EQ(Base64::decodeString(encoded), bytesOf(plain)) << encoded;
     }
     Value::Bytes all(256);
     for (int i = 0; i < 256; ++i)
@@ -39,7 +36,7 @@ TEST(Base64Test, EncodersAndDecodersAgreeOnTheRfcVectors) {
 }
 
 TEST(Base64Test, LineLengthRoundsUpToWholeGroupsAndBreaksAfterAFullLastLine) {
-    Value::Bytes six = bytes("foobar"), seven = bytes("foobar!");
+    Value::Bytes six = bytesOf("foobar"), seven = bytesOf("foobar!");
     struct Case {
         const Value::Bytes& data;
         size_t lineLength;
@@ -68,20 +65,20 @@ TEST(Base64Test, EachDecoderKeepsItsOwnToleranceRules) {
         Bytes lenient;                 // NSDataBase64Additions::initWithBase64EncodedString
         Bytes strict;                  // Base64::decodeString
     } cases[] = {
-        {"Zm9v YmFy", bytes("foobar"), bytes("foobar"), {}},
-        {"Zm9v\nYmFy\n", bytes("foobar"), bytes("foobar"), bytes("foobar")},
-        {"Zm9v\r\nYmFy\r\n", bytes("foobar"), bytes("foobar"), bytes("foobar")},
-        {"Zm9v\rYmFy", bytes("foobar"), bytes("foobar"), {}}, // a lone CR
-        {"\tZm9v\n", bytes("foo"), bytes("foo"), {}},
-        {"Zm8", bytes("fo"), {}, {}}, // unpadded three
-        {"Zg", bytes("f"), {}, {}},   // unpadded two
-        {"Z", std::nullopt, {}, {}},  // a single character left over
-        {"Zm9vY", std::nullopt, bytes("foo"), bytes("foo")},
-        {"Zm9v=YmFy", bytes("foobar"), bytes("foo"), {}}, // data after "="
-        {"Zg===", bytes("f"), bytes("f"), {}},            // a third "="
-        {"Zm9v!", std::nullopt, bytes("foo"), {}},        // outside the alphabet
-        {"Zm9v-_", std::nullopt, bytes("foo"), {}},
-        {"Zm9vé", std::nullopt, bytes("foo"), {}}, // not ASCII
+        {"Zm9v YmFy", bytesOf("foobar"), bytesOf("foobar"), {}},
+        {"Zm9v\nYmFy\n", bytesOf("foobar"), bytesOf("foobar"), bytesOf("foobar")},
+        {"Zm9v\r\nYmFy\r\n", bytesOf("foobar"), bytesOf("foobar"), bytesOf("foobar")},
+        {"Zm9v\rYmFy", bytesOf("foobar"), bytesOf("foobar"), {}}, // a lone CR
+        {"\tZm9v\n", bytesOf("foo"), bytesOf("foo"), {}},
+        {"Zm8", bytesOf("fo"), {}, {}}, // unpadded three
+        {"Zg", bytesOf("f"), {}, {}},   // unpadded two
+        {"Z", std::nullopt, {}, {}},    // a single character left over
+        {"Zm9vY", std::nullopt, bytesOf("foo"), bytesOf("foo")},
+        {"Zm9v=YmFy", bytesOf("foobar"), bytesOf("foo"), {}}, // data after "="
+        {"Zg===", bytesOf("f"), bytesOf("f"), {}},            // a third "="
+        {"Zm9v!", std::nullopt, bytesOf("foo"), {}},          // outside the alphabet
+        {"Zm9v-_", std::nullopt, bytesOf("foo"), {}},
+        {"Zm9vé", std::nullopt, bytesOf("foo"), {}}, // not ASCII
         {"", Bytes{}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -106,7 +103,7 @@ TEST(Base64Test, StrictDecoderReportsTheNeededLength) {
     length = sizeof out;
     EXPECT_EQ(Base64DecodeBytes(out, &length, source, 8), 0);
     EXPECT_EQ(length, 6u);
-    EXPECT_EQ(Value::Bytes(out, out + 6), bytes("foobar"));
+    EXPECT_EQ(Value::Bytes(out, out + 6), bytesOf("foobar"));
     length = 99;
     EXPECT_EQ(Base64DecodeBytes(out, &length, source, 0), 0);
     EXPECT_EQ(length, 99u) << "nothing to decode leaves the length alone";

@@ -4,6 +4,7 @@
 #include "Util/NSString+ZNSecurity.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ec.h>
@@ -17,9 +18,6 @@
 
 namespace {
 
-Value::Bytes bytes(std::string_view text) {
-    return Value::Bytes(text.begin(), text.end());
-}
 std::string raw(const Value::Bytes& data) {
     return std::string(data.begin(), data.end());
 }
@@ -52,20 +50,20 @@ TEST(CipherTest, ZeroFilledCbcMatchesSp800VectorAndKeepsTheFill) {
     expected.resize(32, 0);
     EXPECT_EQ(*back, expected);
 
-    EXPECT_EQ(Orvel::AES128EncryptWithKey(bytes("hello"), "key", "iv")->size(), 16u);
+    EXPECT_EQ(Orvel::AES128EncryptWithKey(bytesOf("hello"), "key", "iv")->size(), 16u);
     EXPECT_EQ(Orvel::AES128EncryptWithKey({}, "key", "iv")->size(), 16u);
-    EXPECT_FALSE(Orvel::AES128DecryptWithKey(bytes("seventeen bytes!!"), "key", "iv"));
+    EXPECT_FALSE(Orvel::AES128DecryptWithKey(bytesOf("seventeen bytes!!"), "key", "iv"));
 }
 
 TEST(CipherTest, Aes256RoundTripsAndRefusesBrokenCipherText) {
     for (const auto& plain :
-         {Value::Bytes{}, bytes("x"), bytes("exactly sixteen!"), bytes("车辆维修记录 and more")}) {
+         {Value::Bytes{}, bytesOf("x"), bytesOf("exactly sixteen!"), bytesOf("车辆维修记录 and more")}) {
         auto cipher = ZNSecurity::AES256Encrypt(plain, "secret");
         ASSERT_TRUE(cipher);
         EXPECT_EQ(cipher->size(), (plain.size() / 16 + 1) * 16);
         EXPECT_EQ(ZNSecurity::AES256Decrypt(*cipher, "secret"), plain);
     }
-    EXPECT_FALSE(ZNSecurity::AES256Decrypt(bytes("short"), "secret"));
+    EXPECT_FALSE(ZNSecurity::AES256Decrypt(bytesOf("short"), "secret"));
 }
 
 // A throwaway RSA key with a self-signed DER certificate on disk.
@@ -113,7 +111,7 @@ TEST_F(RSAFixture, CertificateKeyEncryptsUpToTheLimit) {
     EXPECT_EQ(EVP_PKEY_eq(key.get(), m_key.get()), 1);
     EXPECT_TRUE(ZNSecurity::getPublicKey(m_path.string()));
 
-    auto plain = bytes("0123456789");
+    auto plain = bytesOf("0123456789");
     auto cipher = Orvel::encryptRSAWithPublicKey(plain, key, plain.size());
     ASSERT_TRUE(cipher) << "a length equal to the limit is accepted";
     EXPECT_EQ(cipher->size(), 128u);
@@ -135,8 +133,8 @@ TEST_F(RSAFixture, MissingOrUnusableKeysAnswerNothing) {
 
     PublicKeyRef ec(OpenSSL::Key(EVP_EC_gen("P-256")));
     for (const PublicKeyRef& key : {PublicKeyRef(), ec}) {
-        EXPECT_FALSE(Orvel::encryptRSAWithPublicKey(bytes("x"), key, 100));
-        EXPECT_FALSE(ZNSecurity::encryptRSAWithPublicKey(bytes("x"), key, 100));
+        EXPECT_FALSE(Orvel::encryptRSAWithPublicKey(bytesOf("x"), key, 100));
+        EXPECT_FALSE(ZNSecurity::encryptRSAWithPublicKey(bytesOf("x"), key, 100));
         EXPECT_FALSE(ZNSecurity::RSAWithPublicKey("x", key, 100));
         EXPECT_FALSE(Orvel::RSAEncrypotoTheData("x", key));
     }

@@ -1,14 +1,11 @@
 #include "Util/NSData+Orvel.h"
 #include "Util/NSData+ZNSecurity.h"
 #include "Util/NSString+ZNSecurity.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Value::Bytes bytes(std::string_view text) {
-    return Value::Bytes(text.begin(), text.end());
-}
 
 TEST(DigestTest, Md5MatchesTheRfcVectorsForTextAndBytes) {
     struct Case {
@@ -32,7 +29,7 @@ TEST(DigestTest, Md5MatchesTheRfcVectorsForTextAndBytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZNSecurity::md5(c.input), c.md5) << c.input;
-        EXPECT_EQ(Orvel::md5(bytes(c.input)), c.md5) << c.input;
+        EXPECT_EQ(Orvel::md5(bytesOf(c.input)), c.md5) << c.input;
     }
 }
 
@@ -40,7 +37,7 @@ TEST(DigestTest, TextMd5StopsAtTheFirstZeroByteAndIsAlwaysLowerHex) {
     using namespace std::string_literals;
     EXPECT_EQ(ZNSecurity::md5("abc\0def"s), "900150983cd24fb0d6963f7d28e17f72");
     // The byte-buffer digest reads every byte.
-    EXPECT_NE(Orvel::md5(bytes("abc\0def"s)), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_NE(Orvel::md5(bytesOf("abc\0def"s)), "900150983cd24fb0d6963f7d28e17f72");
     std::string url = "http://127.0.0.1/图片/a.jpg?x=1";
     std::string name = ZNSecurity::md5(url);
     EXPECT_EQ(name.size(), 32u);
@@ -60,8 +57,8 @@ TEST(DigestTest, Sha1MatchesTheRfcVectorsUnderEveryName) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZNSecurity::sha1(std::string_view(c.input)), c.sha1);
-        EXPECT_EQ(Orvel::sha1(bytes(c.input)), c.sha1);
-        EXPECT_EQ(ZNSecurity::sha1(bytes(c.input)), c.sha1);
+        EXPECT_EQ(Orvel::sha1(bytesOf(c.input)), c.sha1);
+        EXPECT_EQ(ZNSecurity::sha1(bytesOf(c.input)), c.sha1);
     }
 }
 

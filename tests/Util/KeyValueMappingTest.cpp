@@ -5,6 +5,7 @@
 #include "Util/NSString+Orvel.h"
 #include "Util/PaxUtil.h"
 #include "tests/Support/TestHome.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 #include <string>
 
 namespace {
-
-Value json(std::string_view text) {
-    auto value = Value::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value.value_or(Value());
-}
 
 struct Account {
     Value Id;
@@ -50,14 +45,14 @@ struct Account {
 };
 
 TEST(KeyValueMappingTest, EntriesLandOnThePropertyOfTheSameName) {
-    auto account = PWKeyValue::objectWithKeyValues<Account>(
-        json(R"({"id":17,"phoneNo":"13800138000","token":null,"list":[{"a":1},{"b":2}],"unknown":"x"})"));
+    auto account = PWKeyValue::objectWithKeyValues<Account>(jsonValue(
+        R"({"id":17,"phoneNo":"13800138000","token":null,"list":[{"a":1},{"b":2}],"unknown":"x"})"));
     ASSERT_TRUE(account);
     EXPECT_TRUE(account->Id.isInteger()); // a number stays a number
     EXPECT_EQ(account->Id.longLongValue(), 17);
     EXPECT_EQ(account->phoneNo, Value("13800138000"));
     EXPECT_TRUE(account->token.isNull());
-    EXPECT_EQ(account->list, json(R"([{"a":1},{"b":2}])")); // the raw array
+    EXPECT_EQ(account->list, jsonValue(R"([{"a":1},{"b":2}])")); // the raw array
 }
 
 TEST(KeyValueMappingTest, KeysMatchAfterRaisingTheFirstCharacterOnly) {
@@ -94,7 +89,7 @@ struct Twins {
 
 TEST(KeyValueMappingTest, KeysFindTheirPropertyInAnyOrder) {
     auto account = PWKeyValue::objectWithKeyValues<Account>(
-        json(R"({"isVip":true,"total":3,"phoneNo":"p","count":2,"Id":1,"remainMoney":"2.5"})"));
+        jsonValue(R"({"isVip":true,"total":3,"phoneNo":"p","count":2,"Id":1,"remainMoney":"2.5"})"));
     ASSERT_TRUE(account);
     EXPECT_TRUE(account->isVip);
     EXPECT_EQ(account->total, 3);
@@ -104,7 +99,7 @@ TEST(KeyValueMappingTest, KeysFindTheirPropertyInAnyOrder) {
     EXPECT_EQ(account->remainMoney, 2.5f);
 
     // "id" and "Id" both match the key "Id"; "id" comes first in the table.
-    auto twins = PWKeyValue::objectWithKeyValues<Twins>(json(R"({"name":"n","Id":1})"));
+    auto twins = PWKeyValue::objectWithKeyValues<Twins>(jsonValue(R"({"name":"n","Id":1})"));
     ASSERT_TRUE(twins);
     EXPECT_EQ(twins->id, Value(1));
     EXPECT_TRUE(twins->Id.isNull());
@@ -115,7 +110,7 @@ TEST(KeyValueMappingTest, NullAndMissingKeysKeepWhatThePropertyHeld) {
     account.token = "kept";
     account.remainMoney = 3.5f;
     account.isVip = true;
-    PWKeyValue::setKeyValues(account, json(R"({"token":null,"remainMoney":null,"isVip":null})"));
+    PWKeyValue::setKeyValues(account, jsonValue(R"({"token":null,"remainMoney":null,"isVip":null})"));
     EXPECT_EQ(account.token, Value("kept"));
     EXPECT_FLOAT_EQ(account.remainMoney, 3.5f);
     EXPECT_TRUE(account.isVip);
@@ -145,7 +140,7 @@ TEST(KeyValueMappingTest, ScalarPropertiesReceiveTheReading) {
         std::string text = R"({"remainMoney":X,"count":X,"total":X,"isVip":X})";
         for (size_t at; (at = text.find('X')) != std::string::npos;)
             text.replace(at, 1, c.entry);
-        PWKeyValue::setKeyValues(account, json(text));
+        PWKeyValue::setKeyValues(account, jsonValue(text));
         EXPECT_FLOAT_EQ(account.remainMoney, c.remainMoney) << c.entry;
         EXPECT_EQ(account.count, c.count) << c.entry;
         EXPECT_EQ(account.total, c.total) << c.entry;
@@ -157,14 +152,14 @@ TEST(KeyValueMappingTest, ContainersLeaveScalarsUnchanged) {
     Account account;
     account.count = 4;
     account.remainMoney = 1.5f;
-    PWKeyValue::setKeyValues(account, json(R"({"count":[1],"remainMoney":{"a":1}})"));
+    PWKeyValue::setKeyValues(account, jsonValue(R"({"count":[1],"remainMoney":{"a":1}})"));
     EXPECT_EQ(account.count, 4);
     EXPECT_FLOAT_EQ(account.remainMoney, 1.5f);
 }
 
 TEST(KeyValueMappingTest, OnlyDictionariesMakeObjects) {
     for (const char* text : {"[1,2]", R"("text")", "null", "5"})
-        EXPECT_FALSE(PWKeyValue::objectWithKeyValues<Account>(json(text))) << text;
+        EXPECT_FALSE(PWKeyValue::objectWithKeyValues<Account>(jsonValue(text))) << text;
     EXPECT_TRUE(PWKeyValue::objectWithKeyValues<Account>(Value::object()));
 
     auto existing = std::make_shared<Account>();
@@ -172,19 +167,19 @@ TEST(KeyValueMappingTest, OnlyDictionariesMakeObjects) {
 
     Account account;
     account.count = 3;
-    PWKeyValue::setKeyValues(account, json(R"([{"count":9}])"));
+    PWKeyValue::setKeyValues(account, jsonValue(R"([{"count":9}])"));
     EXPECT_EQ(account.count, 3);
 }
 
 TEST(KeyValueMappingTest, ObjectArraysTakeOnlyTheDictionaries) {
-    auto objects =
-        PWKeyValue::objectArrayWithKeyValuesArray<Account>(json(R"([{"count":1},5,null,"x",{"count":2}])"));
+    auto objects = PWKeyValue::objectArrayWithKeyValuesArray<Account>(
+        jsonValue(R"([{"count":1},5,null,"x",{"count":2}])"));
     ASSERT_TRUE(objects);
     ASSERT_EQ(objects->size(), 2u);
     EXPECT_EQ((*objects)[0]->count, 1);
     EXPECT_EQ((*objects)[1]->count, 2);
 
-    EXPECT_FALSE(PWKeyValue::objectArrayWithKeyValuesArray<Account>(json(R"({"count":1})")));
+    EXPECT_FALSE(PWKeyValue::objectArrayWithKeyValuesArray<Account>(jsonValue(R"({"count":1})")));
     EXPECT_FALSE(PWKeyValue::objectArrayWithKeyValuesArray<Account>(Value()));
     auto empty = PWKeyValue::objectArrayWithKeyValuesArray<Account>(Value::array());
     ASSERT_TRUE(empty);
@@ -305,7 +300,7 @@ TEST(KeyValueMappingTest, ASubclassIsFilledThroughItsBaseWithBothTables) {
     auto request = BalanceRequest::create();
     Request& base = *request;
     PWKeyValue::setObjectKeyValues(base,
-                                   json(R"({"code":1,"remainMoney":"8.25","msg":"ok","delegate":"x"})"));
+                                   jsonValue(R"({"code":1,"remainMoney":"8.25","msg":"ok","delegate":"x"})"));
     EXPECT_EQ(request->code, 1);
     EXPECT_FLOAT_EQ(request->remainMoney, 8.25f);
     // The subclass's own entry of a name replaces the inherited one.
@@ -313,7 +308,7 @@ TEST(KeyValueMappingTest, ASubclassIsFilledThroughItsBaseWithBothTables) {
     EXPECT_TRUE(request->msg.isNull());
     EXPECT_EQ(request->padding, 0);
 
-    auto made = PWKeyValue::objectWithKeyValues<BalanceRequest>(json(R"({"code":2})"));
+    auto made = PWKeyValue::objectWithKeyValues<BalanceRequest>(jsonValue(R"({"code":2})"));
     ASSERT_TRUE(made);
     EXPECT_TRUE(made->createdByFactory);
     EXPECT_EQ(made->code, 2);
@@ -330,7 +325,7 @@ struct VipAccount : Account {
 };
 
 TEST(KeyValueMappingTest, StaticTablesInheritTheBaseEntries) {
-    auto vip = PWKeyValue::objectWithKeyValues<VipAccount>(json(R"({"level":3,"id":"u1"})"));
+    auto vip = PWKeyValue::objectWithKeyValues<VipAccount>(jsonValue(R"({"level":3,"id":"u1"})"));
     ASSERT_TRUE(vip);
     EXPECT_EQ(vip->level, Value(3));
     EXPECT_EQ(vip->Id, Value("u1"));
@@ -350,7 +345,8 @@ TEST(ModelKeyTest, RaisesOrLowersTheFirstCharacter) {
 }
 
 TEST(ConvenientTest, TypedGettersReadOneEntry) {
-    Value d = json(R"({"n":12,"f":12.5,"s":"42abc","t":"true","no":"no","nul":null,"a":[1],"d":{"k":1}})");
+    Value d =
+        jsonValue(R"({"n":12,"f":12.5,"s":"42abc","t":"true","no":"no","nul":null,"a":[1],"d":{"k":1}})");
     EXPECT_EQ(Convenient::stringForKey(d, "n"), "12");
     EXPECT_EQ(Convenient::stringForKey(d, "f"), "12.5");
     EXPECT_EQ(Convenient::stringForKey(d, "s"), "42abc");
@@ -365,14 +361,14 @@ TEST(ConvenientTest, TypedGettersReadOneEntry) {
     EXPECT_TRUE(Convenient::boolForKey(d, "t"));
     EXPECT_FALSE(Convenient::boolForKey(d, "no"));
     EXPECT_FALSE(Convenient::boolForKey(d, "missing"));
-    EXPECT_EQ(Convenient::arrayForKey(d, "a"), json("[1]"));
+    EXPECT_EQ(Convenient::arrayForKey(d, "a"), jsonValue("[1]"));
     EXPECT_TRUE(Convenient::arrayForKey(d, "d").isNull());
-    EXPECT_EQ(Convenient::dictForKey(d, "d"), json(R"({"k":1})"));
+    EXPECT_EQ(Convenient::dictForKey(d, "d"), jsonValue(R"({"k":1})"));
     EXPECT_TRUE(Convenient::dictForKey(d, "a").isNull());
 
     // A receiver that is not a dictionary answers nothing.
     for (const char* text : {"null", R"("text")", "[1]", "3"}) {
-        Value notDictionary = json(text);
+        Value notDictionary = jsonValue(text);
         EXPECT_FALSE(Convenient::stringForKey(notDictionary, "n")) << text;
         EXPECT_EQ(Convenient::intForKey(notDictionary, "n"), 0) << text;
         EXPECT_TRUE(notDictionary.get("n").isNull()) << text;
@@ -410,7 +406,7 @@ TEST(StringOrvelTest, SplitsAndJoins) {
 
 TEST(UnicodeTest, EscapesBecomeCharacters) {
     // The description escapes control characters; a backslash in the data stays text.
-    Value d = json(R"({"k":"\u0001","车":"\\u8f66"})");
+    Value d = jsonValue(R"({"k":"\u0001","车":"\\u8f66"})");
     EXPECT_EQ(Unicode::my_description(d), "{\"k\":\"\x01\",\"车\":\"\\\\u8f66\"}");
 }
 
@@ -440,7 +436,7 @@ TEST(KeyRenamingTest, KeysFollowTheClassesOwnTable) {
     car.Id = 7;
     car.plate = "京A12345";
     car.seats = 5;
-    EXPECT_EQ(PWKeyValue::keyValues(car), json(R"({"id":7,"licence_plate":"京A12345","seats":5})"));
+    EXPECT_EQ(PWKeyValue::keyValues(car), jsonValue(R"({"id":7,"licence_plate":"京A12345","seats":5})"));
 }
 
 const char* AccountPlist = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -5,6 +5,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestHome.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string text(const Value::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -86,7 +83,7 @@ TEST_F(OVDownloaderTest, FinishedLoadIsKeptInTheCacheByteForByte) {
     EXPECT_EQ(readFile(loader->filePath()), body);
     auto cached = OVDownloader::dataHasDownloaded(loader->url());
     ASSERT_TRUE(cached);
-    EXPECT_EQ(text(*cached), body);
+    EXPECT_EQ(textOf(*cached), body);
     ASSERT_FALSE(watcher->progress.empty());
     EXPECT_FLOAT_EQ(watcher->progress.back(), 1.0f);
     EXPECT_FALSE(loader->loading());

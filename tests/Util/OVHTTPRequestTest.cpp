@@ -4,6 +4,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/TempFolder.h"
 #include "tests/Support/TestImages.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string text(const Value::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // Records every message of one exchange.
 struct Listener : OVHTTPRequestDelegate {
@@ -153,13 +150,13 @@ TEST_F(OVHTTPRequestTest, MultipartBodyHasTheFieldThenTheImageAndNoFinalLineBrea
                            boundary + "\r\n" +
                            "Content-Disposition: form-data; name=\"images\"; filename=\"image.jpg\"\r\n" +
                            "Content-Type:image/jpeg\r\n" + "Content-Transfer-Encoding: binary\r\n\r\n" +
-                           text(*jpeg) + "\r\n" + "--" + boundary + "--";
+                           textOf(*jpeg) + "\r\n" + "--" + boundary + "--";
     auto received = server.lastRequest();
     EXPECT_EQ(received.body, expected);
     EXPECT_EQ(received.header("Content-Type"), "multipart/form-data; boundary=" + boundary);
     EXPECT_EQ(received.header("Content-Length"), std::to_string(expected.size()));
     // The image is the quality-0.1 JPEG, decodable as sent.
-    EXPECT_EQ(text(request->requestImages().get("pic").bytesValue()), text(*jpeg));
+    EXPECT_EQ(textOf(request->requestImages().get("pic").bytesValue()), textOf(*jpeg));
     EXPECT_TRUE(UIImage::imageWithData(*jpeg));
 }
 
@@ -178,8 +175,8 @@ TEST_F(OVHTTPRequestTest, ErrorStatusFinishesNormallyWithItsBody) {
     runToEnd(*request);
     EXPECT_FALSE(listener->error);
     ASSERT_TRUE(request->data());
-    EXPECT_EQ(text(*request->data()), FaultyHttpServer::errorPage());
-    EXPECT_EQ(text(request->result().bytesValue()), FaultyHttpServer::errorPage());
+    EXPECT_EQ(textOf(*request->data()), FaultyHttpServer::errorPage());
+    EXPECT_EQ(textOf(request->result().bytesValue()), FaultyHttpServer::errorPage());
 
     listener = std::make_shared<Listener>();
     request->setDelegate(listener);
@@ -323,7 +320,7 @@ TEST_F(OVHTTPRequestTest, SecondStartStopsTheRunningConnectionFirst) {
     runToEnd(*request);
     EXPECT_FALSE(first->isRunning());
     EXPECT_EQ(listener->finishes, 1);
-    EXPECT_EQ(text(*request->data()), "only this");
+    EXPECT_EQ(textOf(*request->data()), "only this");
 }
 
 TEST_F(OVHTTPRequestTest, RepeatedStartSendsTheSameRequest) {

@@ -9,6 +9,7 @@
 #include "tests/Support/FaultyHttpServer.h"
 #include "tests/Support/TestHome.h"
 #include "tests/Support/TestImages.h"
+#include "tests/Support/TestValues.h"
 #include "tests/Support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,6 @@ class LoadRecorder : public OVWebImageViewDelegate {
     std::vector<std::optional<Error>> errors;
     std::vector<float> progresses;
 };
-
-std::string text(const Value::Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
 
 class OVWebImageViewTest : public ::testing::Test {
   protected:
@@ -61,7 +58,7 @@ class OVWebImageViewTest : public ::testing::Test {
 
 TEST_F(OVWebImageViewTest, JpegShowsAndIsServedFromTheCacheNextTime) {
     Value::Bytes jpeg = *TestImages::solid(40, 20, 0xff2040c0)->jpegData(0.9f);
-    server.setReply(text(jpeg), "image/jpeg");
+    server.setReply(textOf(jpeg), "image/jpeg");
     const std::string url = server.url("/ok?car.jpg");
 
     auto view = makeView();
@@ -113,7 +110,7 @@ TEST_F(OVWebImageViewTest, GifPlaysEveryFrameAndLeavesAStillPreview) {
         frames.push_back(frame);
     }
     Value::Bytes gif = TestImages::gif(4, 4, {0xff0000, 0x00ff00, 0x0000ff}, frames);
-    server.setReply(text(gif), "image/gif");
+    server.setReply(textOf(gif), "image/gif");
     const std::string url = server.url("/ok?moving.gif");
 
     auto view = makeView();
@@ -198,7 +195,7 @@ TEST_F(OVWebImageViewTest, PageThatIsNoPictureKeepsThePlaceholderAndLeavesNoCach
 
 TEST_F(OVWebImageViewTest, NewURLReplacesTheLoadInProgress) {
     Value::Bytes jpeg = *TestImages::solid(30, 30, 0xff00ff00)->jpegData(0.9f);
-    server.setReply(text(jpeg), "image/jpeg");
+    server.setReply(textOf(jpeg), "image/jpeg");
     auto view = makeView();
     view->setUrl(server.url("/drip?small"));
     auto first = view->loader();
@@ -262,7 +259,7 @@ namespace {
 
 TEST_F(OVWebImageViewTest, AnyImageViewCanLoadAURL) {
     Value::Bytes jpeg = *TestImages::solid(12, 8, 0xffc02020)->jpegData(0.9f);
-    server.setReply(text(jpeg), "image/jpeg");
+    server.setReply(textOf(jpeg), "image/jpeg");
     const std::string url = server.url("/ok?plain.jpg");
     auto view = UIImageView::create(CGRectMake(0, 0, 50, 50));
     OVURLImageView::setUrl(view, url);

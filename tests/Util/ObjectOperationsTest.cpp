@@ -4,6 +4,7 @@
 #include "Util/NSObject+PaxCopy.h"
 #include "Util/PaxUtil.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,16 @@
 
 namespace {
 
-Value json(std::string_view text) {
-    return Value::parse(text).value_or(Value());
-}
-
-struct Car {
+struct MappedCar {
     Value plate;
     Value owners;
     int32_t seats = 0;
     bool insured = false;
-    static const PropertyTable<Car>& propertyTable() {
-        static const PropertyTable<Car> table{{"plate", &Car::plate},
-                                              {"owners", &Car::owners},
-                                              {"seats", &Car::seats},
-                                              {"insured", &Car::insured}};
+    static const PropertyTable<MappedCar>& propertyTable() {
+        static const PropertyTable<MappedCar> table{{"plate", &MappedCar::plate},
+                                                    {"owners", &MappedCar::owners},
+                                                    {"seats", &MappedCar::seats},
+                                                    {"insured", &MappedCar::insured}};
         return table;
     }
 };
@@ -72,7 +69,7 @@ TEST(InvokeMethodTest, CallsTheMemberWithItsOneArgument) {
 }
 
 TEST(InvokeMethodTest, ReferenceCountingCallsAnswerTheReceiverAndChangeNothing) {
-    auto car = std::make_shared<Car>();
+    auto car = std::make_shared<MappedCar>();
     EXPECT_EQ(&Orvel::retain_(car), &car);
     EXPECT_EQ(&Orvel::autorelease_(car), &car);
     Orvel::release_(car);
@@ -80,8 +77,8 @@ TEST(InvokeMethodTest, ReferenceCountingCallsAnswerTheReceiverAndChangeNothing) 
 }
 
 TEST(AssociatedValueTest, ValuesLiveBesideTheirObjectOnly) {
-    auto car = std::make_shared<Car>();
-    auto other = std::make_shared<Car>();
+    auto car = std::make_shared<MappedCar>();
+    auto other = std::make_shared<MappedCar>();
     size_t before = PaxUtil::associatedObjectCount();
 
     PaxUtil::addAssociatedWithtarget(car, "note", std::any(std::string("first")));
@@ -89,7 +86,7 @@ TEST(AssociatedValueTest, ValuesLiveBesideTheirObjectOnly) {
     EXPECT_EQ(std::any_cast<std::string>(PaxUtil::getAssociatedValueWithTarget(car, "note")), "first");
     EXPECT_FALSE(PaxUtil::getAssociatedValueWithTarget(car, "other").has_value());
     EXPECT_FALSE(PaxUtil::getAssociatedValueWithTarget(other, "note").has_value());
-    EXPECT_FALSE(PaxUtil::getAssociatedValueWithTarget(std::shared_ptr<Car>(), "note").has_value());
+    EXPECT_FALSE(PaxUtil::getAssociatedValueWithTarget(std::shared_ptr<MappedCar>(), "note").has_value());
 
     // A value held for the object is released once the object is gone.
     auto held = std::make_shared<int>(7);
@@ -101,13 +98,13 @@ TEST(AssociatedValueTest, ValuesLiveBesideTheirObjectOnly) {
     EXPECT_TRUE(watch.expired());
 
     // A new object (even at the same address) starts without values.
-    auto fresh = std::make_shared<Car>();
+    auto fresh = std::make_shared<MappedCar>();
     EXPECT_FALSE(PaxUtil::getAssociatedValueWithTarget(fresh, "note").has_value());
 }
 
 TEST(ReflectionTest, VariablesAndPropertiesAreReadThroughThePropertyTable) {
-    Car car;
-    PWKeyValue::setKeyValues(car, json(R"({"plate":"京A12345","seats":5,"insured":true})"));
+    MappedCar car;
+    PWKeyValue::setKeyValues(car, jsonValue(R"({"plate":"京A12345","seats":5,"insured":true})"));
     struct Case {
         const char* name;
         Value ivar;
@@ -156,31 +153,32 @@ TEST(ReflectionTest, PropertiesAddedAtRunTimeLiveInTheObjectsOwnDictionary) {
 }
 
 TEST(CopyTest, MutableCopiesAreDeep) {
-    auto car = std::make_shared<Car>();
-    car->owners = json(R"([{"name":"a"}])");
+    auto car = std::make_shared<MappedCar>();
+    car->owners = jsonValue(R"([{"name":"a"}])");
     car->seats = 4;
     auto copy = PaxCopy::mutableCopyWithZone(car);
     ASSERT_TRUE(copy);
     ASSERT_NE(copy, car);
     EXPECT_EQ(copy->seats, 4);
     copy->owners.json()[0]["name"] = "b";
-    EXPECT_EQ(car->owners, json(R"([{"name":"a"}])"));
-    EXPECT_FALSE(PaxCopy::mutableCopyZone(std::shared_ptr<Car>()));
+    EXPECT_EQ(car->owners, jsonValue(R"([{"name":"a"}])"));
+    EXPECT_FALSE(PaxCopy::mutableCopyZone(std::shared_ptr<MappedCar>()));
 
-    std::vector<std::shared_ptr<Car>> cars{car};
+    std::vector<std::shared_ptr<MappedCar>> cars{car};
     auto copies = PaxCopy::mutableCopyZone(cars);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0], car);
 }
 
 TEST(ArchiveSizeTest, IsTheSizeOfTheKeyedArchiveUnderItsKey) {
-    Value object = json(R"({"plate":"京A12345","seats":5})");
+    Value object = jsonValue(R"({"plate":"京A12345","seats":5})");
     uint32_t size = PaxUtil::getAllBytesWithObject(object);
     Value::Bytes archive = KeyedArchive::archive(object, "kSerializeGetAllBytes");
     EXPECT_EQ(size, archive.size());
     EXPECT_EQ(KeyedArchive::unarchive(archive, "kSerializeGetAllBytes"), object);
     // A larger object takes more bytes; even nothing takes the archive's frame.
-    EXPECT_GT(PaxUtil::getAllBytesWithObject(json(R"({"plate":"京A12345","seats":5,"more":"x"})")), size);
+    EXPECT_GT(PaxUtil::getAllBytesWithObject(jsonValue(R"({"plate":"京A12345","seats":5,"more":"x"})")),
+              size);
     EXPECT_GT(PaxUtil::getAllBytesWithObject(Value()), 0u);
 }
 

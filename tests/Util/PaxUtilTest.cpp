@@ -6,14 +6,11 @@
 #include "Util/NSObject+PWKeyValue.h"
 #include "Util/NSObject+PaxCopy.h"
 #include "tests/Support/TestHome.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Value json(std::string_view text) {
-    return Value::parse(text).value_or(Value());
-}
 
 TEST(PaxUtilTest, ScriptLiteralsBecomeJson) {
     EXPECT_EQ(PaxUtil::changeJsonStringToTrueJsonString("{a:1,b:'x'}"), R"({"a":1,"b":"x"})");
@@ -22,8 +19,8 @@ TEST(PaxUtilTest, ScriptLiteralsBecomeJson) {
 }
 
 TEST(PaxUtilTest, JsonTextsDecodeWhateverTheirTopLevel) {
-    EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value("[1,2]")), json("[1,2]"));
-    EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value(R"({"a":1})")), json(R"({"a":1})"));
+    EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value("[1,2]")), jsonValue("[1,2]"));
+    EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value(R"({"a":1})")), jsonValue(R"({"a":1})"));
     EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value(5)), Value::object());
     EXPECT_EQ(PaxUtil::changeJsonStringToDictionary(Value()), Value::object());
     EXPECT_EQ(PaxUtil::changeJsonStringToArray(Value(5)), Value::array());
@@ -119,8 +116,8 @@ struct Page : Row {
 
 TEST(ReflectionTest, OwnPropertiesAreListedAndCleared) {
     Page page;
-    EXPECT_EQ(PaxUtil::getPropertyNameList(page), json(R"({"rows":"Value","more":"bool"})"));
-    PWKeyValue::setKeyValues(page, json(R"({"name":"n","count":2,"rows":[1],"more":true})"));
+    EXPECT_EQ(PaxUtil::getPropertyNameList(page), jsonValue(R"({"rows":"Value","more":"bool"})"));
+    PWKeyValue::setKeyValues(page, jsonValue(R"({"name":"n","count":2,"rows":[1],"more":true})"));
     PaxUtil::clearAllProperty(page);
     EXPECT_TRUE(page.rows.isNull());
     EXPECT_FALSE(page.more);
@@ -130,8 +127,8 @@ TEST(ReflectionTest, OwnPropertiesAreListedAndCleared) {
 
 TEST(CopyTest, CopiesHaveTheirOwnData) {
     auto page = std::make_shared<Page>();
-    page->rows = json(R"([{"a":1}])");
-    page->models.push_back(PWKeyValue::objectWithKeyValues<Row>(json(R"({"name":"x"})")));
+    page->rows = jsonValue(R"([{"a":1}])");
+    page->models.push_back(PWKeyValue::objectWithKeyValues<Row>(jsonValue(R"({"name":"x"})")));
     auto copy = PaxCopy::copy(page);
     ASSERT_NE(copy, page);
     ASSERT_EQ(copy->models.size(), 1u);
@@ -139,7 +136,7 @@ TEST(CopyTest, CopiesHaveTheirOwnData) {
     EXPECT_EQ(copy->models[0]->name, Value("x"));
     copy->rows.set("b", 2); // does nothing to an array; the array itself is a copy
     copy->rows.append(2);
-    EXPECT_EQ(page->rows, json(R"([{"a":1}])"));
+    EXPECT_EQ(page->rows, jsonValue(R"([{"a":1}])"));
     EXPECT_FALSE(PaxCopy::copy(std::shared_ptr<Row>()));
 }
 

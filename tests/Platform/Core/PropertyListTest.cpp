@@ -1,16 +1,13 @@
 #include "Platform/Core/PropertyList.h"
 #include "Platform/Core/KeyedArchive.h"
 #include "Platform/Core/PlistHandle.h"
+#include "tests/Support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-Value json(std::string_view text) {
-    return Value::parse(text).value_or(Value());
-}
 
 // A binary property list of the given XML one, written by the library itself.
 std::string binaryOf(const std::string& xml) {
@@ -37,8 +34,8 @@ const std::string CarXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>)";
 
 TEST(PropertyListTest, XmlAndBinaryListsReadAlike) {
-    Value expected =
-        json(R"({"plate":"京A12345","seats":5,"delta":-3,"price":12.5,"insured":true,"owners":["a","b"]})");
+    Value expected = jsonValue(
+        R"({"plate":"京A12345","seats":5,"delta":-3,"price":12.5,"insured":true,"owners":["a","b"]})");
     expected.set("photo", Value::bytes({0, 1, 2}));
     for (const std::string& bytes : {CarXml, binaryOf(CarXml)}) {
         auto decoded = PropertyList::decode(bytes);
@@ -60,8 +57,9 @@ TEST(PropertyListTest, AnythingElseIsNotAList) {
 
 TEST(KeyedArchiveTest, ValuesComeBackAsTheyWent) {
     Value bytes = Value::bytes({'{', '"', 'c', 0, 0xFF});
-    Value nested = json(R"({"code":0,"msg":"成功","data":{"list":[1,2.5,"三",true,null,{"a":[]}]},"z":-7})");
-    for (const Value& value : {bytes, nested, Value("text"), Value(), json("[]")}) {
+    Value nested =
+        jsonValue(R"({"code":0,"msg":"成功","data":{"list":[1,2.5,"三",true,null,{"a":[]}]},"z":-7})");
+    for (const Value& value : {bytes, nested, Value("text"), Value(), jsonValue("[]")}) {
         auto archive = KeyedArchive::archive(value);
         ASSERT_TRUE(std::string(archive.begin(), archive.begin() + 8) == "bplist00");
         EXPECT_EQ(KeyedArchive::unarchive(archive), value) << value.dump();

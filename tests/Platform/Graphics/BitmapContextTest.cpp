@@ -65,7 +65,7 @@ TEST(BitmapContextTest, ImagesAreSnapshotsAndEmptySizesAreInvalid) {
 
 namespace {
 
-constexpr uint32_t Red = 0xffff0000, Green = 0xff00ff00, Blue = 0xff0000ff, White = 0xffffffff;
+using TestImages::Blue, TestImages::Green, TestImages::Red, TestImages::White;
 
 TEST(CappedImageTest, StretchableImagesKeepTheirCorners) {
     // Red corners, green edges, a blue middle.

@@ -8,7 +8,7 @@ namespace {
 
 using TestImages::GifFrame;
 
-constexpr uint32_t Red = 0xffff0000, Green = 0xff00ff00, Blue = 0xff0000ff;
+using TestImages::Blue, TestImages::Green, TestImages::Red;
 const std::vector<uint32_t> Palette = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};
 
 GifFrame fill(int left, int top, int width, int height, uint8_t index, int delay = 10, int disposal = 0) {

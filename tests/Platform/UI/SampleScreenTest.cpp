@@ -26,7 +26,7 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using CallLog = std::vector<std::string>;
 
 // An alert that reports the pressed button to a block, which owns what it captures
 // until it has run.
@@ -39,7 +39,8 @@ struct BlockAlert : UIAlertView, UIAlertViewDelegate {
 };
 
 struct LoggingScreen : UIViewController {
-    LoggingScreen(std::string name, std::shared_ptr<Log> log) : name(std::move(name)), log(std::move(log)) {}
+    LoggingScreen(std::string name, std::shared_ptr<CallLog> log)
+        : name(std::move(name)), log(std::move(log)) {}
     ~LoggingScreen() override { log->push_back(name + " freed"); }
     void viewDidLoad() override { log->push_back(name + " viewDidLoad"); }
     void viewWillAppear(bool) override { log->push_back(name + " viewWillAppear"); }
@@ -47,7 +48,7 @@ struct LoggingScreen : UIViewController {
     void viewWillDisappear(bool) override { log->push_back(name + " viewWillDisappear"); }
     void viewDidDisappear(bool) override { log->push_back(name + " viewDidDisappear"); }
     std::string name;
-    std::shared_ptr<Log> log;
+    std::shared_ptr<CallLog> log;
 };
 
 struct SampleFormVC : LoggingScreen {
@@ -169,7 +170,7 @@ class SampleScreenTest : public ::testing::Test {
   protected:
     SampleScreenTest() : driver(UITestDriver::Options{false}) {}
     void SetUp() override {
-        log = std::make_shared<Log>();
+        log = std::make_shared<CallLog>();
         NSAttributes title;
         title.foregroundColor = UIColor::whiteColor();
         title.font = UIFont::boldSystemFontOfSize(20);
@@ -182,13 +183,13 @@ class SampleScreenTest : public ::testing::Test {
         driver.showRootViewController(navigation);
         log->clear();
     }
-    Log take() {
-        Log taken = *log;
+    CallLog take() {
+        CallLog taken = *log;
         log->clear();
         return taken;
     }
     UITestDriver driver;
-    std::shared_ptr<Log> log;
+    std::shared_ptr<CallLog> log;
     std::shared_ptr<UINavigationController> navigation;
 };
 
@@ -197,9 +198,9 @@ TEST_F(SampleScreenTest, TheFormIsDrivenEndToEnd) {
     auto form = std::make_shared<SampleFormVC>("Form", log);
     std::weak_ptr<SampleFormVC> weakForm = form;
     navigation->pushViewController(form, true);
-    EXPECT_EQ(take(), (Log{"Form viewDidLoad", "Home viewWillDisappear", "Form viewWillAppear"}));
+    EXPECT_EQ(take(), (CallLog{"Form viewDidLoad", "Home viewWillDisappear", "Form viewWillAppear"}));
     driver.advance(UIViewController::TransitionDuration);
-    EXPECT_EQ(take(), (Log{"Home viewDidDisappear", "Form viewDidAppear"}));
+    EXPECT_EQ(take(), (CallLog{"Home viewDidDisappear", "Form viewDidAppear"}));
     EXPECT_EQ(driver.navigationStackClassNames(),
               (std::vector<std::string>{"LoggingScreen", "SampleFormVC"}));
     EXPECT_EQ(driver.outlet<UILabel>("titleL")->text(), "选择车型品牌*");
@@ -243,11 +244,11 @@ TEST_F(SampleScreenTest, TheFormIsDrivenEndToEnd) {
     navigation->pushViewController(std::make_shared<LoggingScreen>("Next", log), false);
     take();
     navigation->popToRootViewControllerAnimated(true);
-    EXPECT_EQ(take(), (Log{"Next viewWillDisappear", "Home viewWillAppear"}));
+    EXPECT_EQ(take(), (CallLog{"Next viewWillDisappear", "Home viewWillAppear"}));
     driver.advance(UIViewController::TransitionDuration);
-    Log rest = take();
+    CallLog rest = take();
     ASSERT_GE(rest.size(), 2u);
-    EXPECT_EQ((Log{rest[0], rest[1]}), (Log{"Next viewDidDisappear", "Home viewDidAppear"}));
+    EXPECT_EQ((CallLog{rest[0], rest[1]}), (CallLog{"Next viewDidDisappear", "Home viewDidAppear"}));
     EXPECT_TRUE(weakForm.expired());
     EXPECT_EQ(std::count(rest.begin(), rest.end(), "Form freed"), 1);
 }

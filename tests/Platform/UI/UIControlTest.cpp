@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Screen : UIViewController {
+struct ControlScreen : UIViewController {
     std::vector<std::string> log;
     void pressed(const std::shared_ptr<UIButton>& sender) {
         log.push_back("pressed " + sender->currentTitle().value_or(""));
@@ -28,18 +28,18 @@ struct Screen : UIViewController {
 class UIControlTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        screen = std::make_shared<Screen>();
+        screen = std::make_shared<ControlScreen>();
         driver.showRootViewController(screen);
     }
     UITestDriver driver;
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<ControlScreen> screen;
 };
 
 TEST_F(UIControlTest, TapsReachTheActionsOfTheButtonUnderTheFinger) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(CGRectMake(10, 100, 100, 40));
     button->setTitle("确定", UIControlStateNormal);
-    button->addTarget(screen, &Screen::pressed, UIControlEventTouchUpInside);
+    button->addTarget(screen, &ControlScreen::pressed, UIControlEventTouchUpInside);
     std::vector<unsigned> events;
     button->addAction([&](const std::shared_ptr<UIControl>& sender) { events.push_back(sender->state()); },
                       UIControlEventTouchDown);
@@ -64,10 +64,10 @@ TEST_F(UIControlTest, TapsReachTheActionsOfTheButtonUnderTheFinger) {
 
 TEST_F(UIControlTest, ActionsOfAFreedTargetAreSkipped) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    auto target = std::make_shared<Screen>();
-    button->addTarget(target, &Screen::changed, UIControlEventTouchUpInside);
+    auto target = std::make_shared<ControlScreen>();
+    button->addTarget(target, &ControlScreen::changed, UIControlEventTouchUpInside);
     EXPECT_EQ(button->actionCount(UIControlEventTouchUpInside), 1u);
-    std::weak_ptr<Screen> weak = target;
+    std::weak_ptr<ControlScreen> weak = target;
     target.reset();
     EXPECT_TRUE(weak.expired()); // the button does not keep its target
     EXPECT_EQ(button->actionCount(UIControlEventTouchUpInside), 0u);
@@ -163,7 +163,7 @@ TEST_F(UIControlTest, KeyboardCarriesTheInputAndAccessoryViews) {
     auto done = UIButton::buttonWithType(UIButtonTypeCustom);
     done->setTitle("确定", UIControlStateNormal);
     done->setFrame(CGRectMake(276, 0, 44, 44));
-    done->addTarget(screen, &Screen::pressed, UIControlEventTouchUpInside);
+    done->addTarget(screen, &ControlScreen::pressed, UIControlEventTouchUpInside);
     toolbar->addSubview(done);
     field->setInputView(picker);
     field->setInputAccessoryView(toolbar);
@@ -222,7 +222,7 @@ TEST_F(UIControlTest, TapRecognisersWaitForTheOnesTheyRequireToFail) {
     auto twice = UITapGestureRecognizer::create();
     twice->setNumberOfTapsRequired(2);
     single->requireGestureRecognizerToFail(twice);
-    single->addTarget(screen, &Screen::tapped);
+    single->addTarget(screen, &ControlScreen::tapped);
     twice->addAction([&](UIGestureRecognizer&) { screen->log.push_back("double"); });
     view->addGestureRecognizer(single);
     view->addGestureRecognizer(twice);
@@ -241,7 +241,7 @@ TEST_F(UIControlTest, TapRecognisersWaitForTheOnesTheyRequireToFail) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setTitle("btn", UIControlStateNormal);
     button->setFrame(CGRectMake(0, 0, 50, 50));
-    button->addTarget(screen, &Screen::pressed, UIControlEventTouchUpInside);
+    button->addTarget(screen, &ControlScreen::pressed, UIControlEventTouchUpInside);
     view->addSubview(button);
     screen->log.clear();
     driver.tap(button);

@@ -12,31 +12,32 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using CallLog = std::vector<std::string>;
 
-struct Screen : UIViewController {
-    Screen(std::string name, std::shared_ptr<Log> log) : name(std::move(name)), log(std::move(log)) {}
-    ~Screen() override { log->push_back(name + " freed"); }
+struct NamedScreen : UIViewController {
+    NamedScreen(std::string name, std::shared_ptr<CallLog> log)
+        : name(std::move(name)), log(std::move(log)) {}
+    ~NamedScreen() override { log->push_back(name + " freed"); }
     void viewDidLoad() override { log->push_back(name + " load"); }
     void viewWillAppear(bool) override { log->push_back(name + " willAppear"); }
     void viewDidAppear(bool) override { log->push_back(name + " didAppear"); }
     void viewWillDisappear(bool) override { log->push_back(name + " willDisappear"); }
     void viewDidDisappear(bool) override { log->push_back(name + " didDisappear"); }
     std::string name;
-    std::shared_ptr<Log> log;
+    std::shared_ptr<CallLog> log;
 };
 
 struct Delegate : UINavigationControllerDelegate {
-    explicit Delegate(std::shared_ptr<Log> log) : log(std::move(log)) {}
+    explicit Delegate(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
     void willShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>& controller,
                                 bool) override {
-        log->push_back("willShow " + std::static_pointer_cast<Screen>(controller)->name);
+        log->push_back("willShow " + std::static_pointer_cast<NamedScreen>(controller)->name);
     }
-    std::shared_ptr<Log> log;
+    std::shared_ptr<CallLog> log;
 };
 
-struct FormVC : Screen {
-    using Screen::Screen;
+struct FormVC : NamedScreen {
+    using NamedScreen::NamedScreen;
     std::weak_ptr<UILabel> titleL;
 };
 
@@ -50,51 +51,52 @@ struct AwakeLabel : UILabel {
 class UINavigationControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        log = std::make_shared<Log>();
-        navigation = UINavigationController::createWithRootViewController(std::make_shared<Screen>("A", log));
+        log = std::make_shared<CallLog>();
+        navigation =
+            UINavigationController::createWithRootViewController(std::make_shared<NamedScreen>("A", log));
         delegate = std::make_shared<Delegate>(log);
         navigation->setDelegate(delegate);
         driver.showRootViewController(navigation);
     }
-    Log take() {
-        Log taken = *log;
+    CallLog take() {
+        CallLog taken = *log;
         log->clear();
         return taken;
     }
     UITestDriver driver;
-    std::shared_ptr<Log> log;
+    std::shared_ptr<CallLog> log;
     std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<Delegate> delegate;
 };
 
 TEST_F(UINavigationControllerTest, LifeCycleFollowsThePlatformOrder) {
-    EXPECT_EQ(take(), (Log{"A load", "A willAppear", "A didAppear"}));
+    EXPECT_EQ(take(), (CallLog{"A load", "A willAppear", "A didAppear"}));
 
-    navigation->pushViewController(std::make_shared<Screen>("B", log), true);
-    EXPECT_EQ(take(), (Log{"B load", "willShow B", "A willDisappear", "B willAppear"}));
+    navigation->pushViewController(std::make_shared<NamedScreen>("B", log), true);
+    EXPECT_EQ(take(), (CallLog{"B load", "willShow B", "A willDisappear", "B willAppear"}));
     EXPECT_EQ(driver.navigationStackClassNames().size(), 2u);
     driver.advance(UIViewController::TransitionDuration);
-    EXPECT_EQ(take(), (Log{"A didDisappear", "B didAppear"}));
+    EXPECT_EQ(take(), (CallLog{"A didDisappear", "B didAppear"}));
 
-    navigation->pushViewController(std::make_shared<Screen>("C", log), false);
-    EXPECT_EQ(take(), (Log{"C load", "willShow C", "B willDisappear", "C willAppear", "B didDisappear",
-                           "C didAppear"}));
+    navigation->pushViewController(std::make_shared<NamedScreen>("C", log), false);
+    EXPECT_EQ(take(), (CallLog{"C load", "willShow C", "B willDisappear", "C willAppear", "B didDisappear",
+                               "C didAppear"}));
 
     // Pop: the popped screen is freed once its transition has ended.
     navigation->popViewControllerAnimated(true);
-    EXPECT_EQ(take(), (Log{"willShow B", "C willDisappear", "B willAppear"}));
+    EXPECT_EQ(take(), (CallLog{"willShow B", "C willDisappear", "B willAppear"}));
     driver.advance(UIViewController::TransitionDuration);
-    EXPECT_EQ(take(), (Log{"C didDisappear", "B didAppear", "C freed"}));
+    EXPECT_EQ(take(), (CallLog{"C didDisappear", "B didAppear", "C freed"}));
 
     // Pop to root: screens in between get no appearance calls.
-    navigation->pushViewController(std::make_shared<Screen>("D", log), false);
+    navigation->pushViewController(std::make_shared<NamedScreen>("D", log), false);
     take();
     navigation->popToRootViewControllerAnimated(true);
-    EXPECT_EQ(take(), (Log{"willShow A", "D willDisappear", "A willAppear"}));
+    EXPECT_EQ(take(), (CallLog{"willShow A", "D willDisappear", "A willAppear"}));
     driver.advance(UIViewController::TransitionDuration);
     auto rest = take();
     ASSERT_EQ(rest.size(), 4u);
-    EXPECT_EQ((Log{rest[0], rest[1]}), (Log{"D didDisappear", "A didAppear"}));
+    EXPECT_EQ((CallLog{rest[0], rest[1]}), (CallLog{"D didDisappear", "A didAppear"}));
     EXPECT_EQ(
         std::count(rest.begin(), rest.end(), "B freed") + std::count(rest.begin(), rest.end(), "D freed"), 2);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
@@ -102,16 +104,16 @@ TEST_F(UINavigationControllerTest, LifeCycleFollowsThePlatformOrder) {
 
 TEST_F(UINavigationControllerTest, AnotherTransitionFirstEndsTheRunningOne) {
     take();
-    navigation->pushViewController(std::make_shared<Screen>("B", log), true);
-    navigation->pushViewController(std::make_shared<Screen>("C", log), true);
-    EXPECT_EQ(take(), (Log{"B load", "willShow B", "A willDisappear", "B willAppear", "A didDisappear",
-                           "B didAppear", "C load", "willShow C", "B willDisappear", "C willAppear"}));
+    navigation->pushViewController(std::make_shared<NamedScreen>("B", log), true);
+    navigation->pushViewController(std::make_shared<NamedScreen>("C", log), true);
+    EXPECT_EQ(take(), (CallLog{"B load", "willShow B", "A willDisappear", "B willAppear", "A didDisappear",
+                               "B didAppear", "C load", "willShow C", "B willDisappear", "C willAppear"}));
     driver.advance(1);
-    EXPECT_EQ(take(), (Log{"B didDisappear", "C didAppear"}));
+    EXPECT_EQ(take(), (CallLog{"B didDisappear", "C didAppear"}));
 }
 
 TEST_F(UINavigationControllerTest, TheTopScreenSitsUnderOrBelowTheBar) {
-    auto b = std::make_shared<Screen>("B", log);
+    auto b = std::make_shared<NamedScreen>("B", log);
     b->setEdgesForExtendedLayout(UIRectEdgeBottom);
     navigation->pushViewController(b, false);
     driver.runPending();
@@ -122,14 +124,14 @@ TEST_F(UINavigationControllerTest, TheTopScreenSitsUnderOrBelowTheBar) {
     EXPECT_EQ(b->view()->frame(), CGRectMake(0, 0, 320, 568));
     navigation->setNavigationBarHidden(false, false);
     driver.runPending();
-    auto c = std::make_shared<Screen>("C", log);
+    auto c = std::make_shared<NamedScreen>("C", log);
     navigation->pushViewController(c, false);
     driver.runPending();
     EXPECT_EQ(c->view()->frame(), CGRectMake(0, 0, 320, 568));
 }
 
 TEST_F(UINavigationControllerTest, TheBarShowsTitleItemsAndABackButton) {
-    auto b = std::make_shared<Screen>("B", log);
+    auto b = std::make_shared<NamedScreen>("B", log);
     navigation->viewControllers().front()->setTitle("首页");
     navigation->pushViewController(b, false);
     b->setTitle("查维修");
@@ -168,7 +170,8 @@ TEST_F(UINavigationControllerTest, BarAppearanceAppliesToEveryBar) {
     title.font = UIFont::boldSystemFontOfSize(20);
     UINavigationBar::appearance().barTintColor = UIColor(0, 140 / 255.0, 221 / 255.0);
     UINavigationBar::appearance().titleTextAttributes = title;
-    auto other = UINavigationController::createWithRootViewController(std::make_shared<Screen>("X", log));
+    auto other =
+        UINavigationController::createWithRootViewController(std::make_shared<NamedScreen>("X", log));
     other->viewControllers().front()->setTitle("登录");
     other->view()->layoutIfNeeded();
     EXPECT_EQ(other->navigationBar()->barTintColor(), UIColor(0, 140 / 255.0, 221 / 255.0));
@@ -178,30 +181,31 @@ TEST_F(UINavigationControllerTest, BarAppearanceAppliesToEveryBar) {
 
 TEST_F(UINavigationControllerTest, ModalPresentationCoversTheWindowAndCompletes) {
     take();
-    auto modal = std::make_shared<Screen>("M", log);
+    auto modal = std::make_shared<NamedScreen>("M", log);
     bool presented = false, dismissed = false;
     auto top = navigation->topViewController();
     top->presentViewController(modal, true, [&] { presented = true; });
-    EXPECT_EQ(take(), (Log{"M load", "A willDisappear", "M willAppear"}));
+    EXPECT_EQ(take(), (CallLog{"M load", "A willDisappear", "M willAppear"}));
     EXPECT_FALSE(presented);
     driver.advance(UIViewController::TransitionDuration);
     EXPECT_TRUE(presented);
-    EXPECT_EQ(take(), (Log{"A didDisappear", "M didAppear"}));
+    EXPECT_EQ(take(), (CallLog{"A didDisappear", "M didAppear"}));
     EXPECT_EQ(driver.presentedViewController(), modal);
     EXPECT_EQ(top->presentedViewController(), modal);
     EXPECT_EQ(modal->presentingViewController(), navigation);
     EXPECT_EQ(modal->view()->frame(), CGRectMake(0, 0, 320, 568));
     // A second presentation over a presenting screen is refused, as on the platform.
-    top->presentViewController(std::make_shared<Screen>("N", log), false);
+    top->presentViewController(std::make_shared<NamedScreen>("N", log), false);
     EXPECT_EQ(driver.presentedViewController(), modal);
-    EXPECT_EQ(take(), (Log{"N freed"}));
+    EXPECT_EQ(take(), (CallLog{"N freed"}));
     modal->dismissViewControllerAnimated(false, [&] { dismissed = true; });
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(driver.presentedViewController(), nullptr);
-    std::weak_ptr<Screen> weakModal = modal;
+    std::weak_ptr<NamedScreen> weakModal = modal;
     modal.reset();
     EXPECT_TRUE(weakModal.expired());
-    EXPECT_EQ(take(), (Log{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear", "M freed"}));
+    EXPECT_EQ(take(),
+              (CallLog{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear", "M freed"}));
 }
 
 TEST_F(UINavigationControllerTest, ScreensTakeTheirViewsFromRegisteredBuilders) {
@@ -226,7 +230,7 @@ TEST_F(UINavigationControllerTest, ScreensTakeTheirViewsFromRegisteredBuilders) 
 }
 
 TEST_F(UINavigationControllerTest, AControllerLetGoMidTransitionIsFreedWithItsScreens) {
-    navigation->pushViewController(std::make_shared<Screen>("B", log), true);
+    navigation->pushViewController(std::make_shared<NamedScreen>("B", log), true);
     std::weak_ptr<UINavigationController> weak = navigation;
     driver.keyWindow()->setRootViewController(nullptr);
     navigation.reset();

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Rows : public UITableViewDataSource {
+class ThreeRows : public UITableViewDataSource {
   public:
     int numberOfRowsInSection(UITableView&, int) override { return 3; }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
@@ -42,7 +42,7 @@ class SearchOverTheBarTest : public ::testing::Test {
     std::shared_ptr<UIViewController> screen;
     std::shared_ptr<UISearchBar> bar;
     std::shared_ptr<UISearchDisplayController> search;
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<ThreeRows> rows = std::make_shared<ThreeRows>();
 };
 
 } // namespace
