@@ -44,10 +44,7 @@ class SdlLibrary {
     X(LoadWAV_RW)                                                                                            \
     X(FreeWAV)                                                                                               \
     X(OpenAudioDevice)                                                                                       \
-    X(QueueAudio)                                                                                            \
     X(PauseAudioDevice)                                                                                      \
-    X(GetQueuedAudioSize)                                                                                    \
-    X(Delay)                                                                                                 \
     X(CloseAudioDevice)
 
 #define KORVANE_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

@@ -12,7 +12,9 @@
 // (and tests have not turned the output off); the file must then be a WAV file. A
 // desktop has no vibration motor, so the vibration sound (number Vibrate) is never
 // heard. Every request to play is recorded, heard or not, so that tests and a
-// headless run can see what the app asked for. Thread-safe.
+// headless run can see what the app asked for. Thread-safe. Each sound heard plays on
+// a device of its own, fed by SDL's audio callback; one thread closes the devices as
+// their sounds end.
 class SystemSound {
   public:
     using SoundID = uint32_t;
@@ -34,8 +36,12 @@ class SystemSound {
 
     // What was asked to play since the last reset, oldest first.
     static std::vector<Played> playedSounds();
-    // Tests: forgets what was played and whether audio output is allowed.
+    // Tests: cuts short the sounds still playing, forgets what was played, whether audio
+    // output is allowed and whether there is an audio device.
     static void resetForTesting();
+    // Tests: waits up to `timeout` seconds for every sound being heard to end and its
+    // device to close; whether they all did.
+    static bool waitForSoundsToEndForTesting(double timeout);
     // Tests: with false, nothing goes to an audio device even when there is one.
     static void setAudioOutputEnabledForTesting(bool enabled);
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -55,10 +56,8 @@ TEST(PasteboardUUIDTest, ANewUUIDIsKeptOnTheNamedPasteboard) {
     EXPECT_EQ(climbing->filePath().parent_path().filename(), "Pasteboards");
 }
 
-TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
-    TestHome home;
-    SystemSound::setAudioOutputEnabledForTesting(false);
-    // A short WAV file: 8 kHz, 8-bit mono, a few samples of silence.
+// A WAV file of `samples` samples of silence: 44.1 kHz, 8-bit mono.
+std::string silentWav(uint32_t samples) {
     std::string wav = "RIFF";
     auto le32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -68,13 +67,19 @@ TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
         wav.push_back(char(v & 0xFF));
         wav.push_back(char(v >> 8));
     };
-    le32(36 + 8);
+    le32(36 + samples);
     wav += "WAVEfmt ";
-    le32(16), le16(1), le16(1), le32(8000), le32(8000), le16(1), le16(8);
+    le32(16), le16(1), le16(1), le32(44100), le32(44100), le16(1), le16(8);
     wav += "data";
-    le32(8);
-    wav += std::string(8, char(0x80));
-    auto click = home.writeFile("Resources/click", wav);
+    le32(samples);
+    wav += std::string(samples, char(0x80));
+    return wav;
+}
+
+TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
+    TestHome home;
+    SystemSound::setAudioOutputEnabledForTesting(false);
+    auto click = home.writeFile("Resources/click", silentWav(8));
 
     home.useResourceFolder("Resources");
     Orvel::playVibrate();
@@ -89,6 +94,28 @@ TEST(SystemSoundTest, VibrationAndEffectsAreRecordedAsPlayed) {
     EXPECT_FALSE(played[1].heard);
     SystemSound::playSystemSound(987654); // never registered
     EXPECT_EQ(SystemSound::playedSounds().size(), 2u);
+}
+
+// Through SDL's silent dummy output a sound goes the whole way: it is heard, and its
+// device is closed once the sound has been fed to the end. That output has one device,
+// which opens again only once the last sound has closed it.
+TEST(SystemSoundTest, AHeardSoundClosesItsDeviceWhenItEnds) {
+    TestHome home;
+    bool driverWasSet = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    if (!driverWasSet)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto sound = SystemSound::createSystemSoundID(home.writeFile("click.wav", silentWav(80)));
+    ASSERT_TRUE(sound);
+
+    SystemSound::playSystemSound(*sound);
+    if (!driverWasSet)
+        unsetenv("SDL_AUDIODRIVER"); // read when the sound opened the output
+    if (!SystemSound::playedSounds().at(0).heard)
+        GTEST_SKIP() << "SDL's dummy audio output is not available";
+    EXPECT_TRUE(SystemSound::waitForSoundsToEndForTesting(10));
+    SystemSound::playSystemSound(*sound);
+    EXPECT_TRUE(SystemSound::playedSounds().at(1).heard);
+    EXPECT_TRUE(SystemSound::waitForSoundsToEndForTesting(10));
 }
 
 } // namespace
