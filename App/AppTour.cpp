@@ -11,7 +11,6 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UICollectionViewCell.h"
 #include "Platform/UI/UIDisplayChanges.h"
-#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UITextView.h"
@@ -31,20 +30,6 @@ namespace {
 constexpr double SettleTimeout = 10;
 // Longer than the longest animation of a screen change.
 constexpr double QuietTime = 0.6;
-
-// Whether a class name names the class: screens private to a file have their
-// namespace in front.
-bool isClass(const std::string& name, const std::string& wanted) {
-    return name == wanted || (name.size() > wanted.size() + 2 && name.ends_with("::" + wanted));
-}
-
-CGPoint centreOnScreen(const UIView& view) {
-    CGRect b = view.bounds();
-    CGPoint inWindow = view.convertPointToView(CGPointMake(b.midX(), b.midY()), nullptr);
-    auto window = view.window();
-    CGPoint origin = window ? window->frame().origin : CGPointZero;
-    return CGPointMake(inWindow.x + origin.x, inWindow.y + origin.y);
-}
 
 } // namespace
 
@@ -129,39 +114,11 @@ bool AppTour::waitFor(const std::function<bool()>& condition, const std::string&
 }
 
 std::shared_ptr<UIViewController> AppTour::topScreen() const {
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    auto screen = window ? window->rootViewController() : nullptr;
-    while (screen) {
-        if (auto presented = screen->presentedViewController()) {
-            screen = presented;
-        } else if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen);
-                   navigation && navigation->topViewController()) {
-            screen = navigation->topViewController();
-        } else {
-            break;
-        }
-    }
-    return screen;
+    return UIViewLookup::topScreen();
 }
 
 bool AppTour::waitForScreen(const std::string& className, double timeout) {
-    return waitFor(
-        [&] {
-            auto screen = topScreen();
-            if (screen && isClass(screen->className(), className) && screen->isVisible())
-                return true;
-            // A screen shown over everything (the photo browser) is a child of the root.
-            auto window = UIApplication::sharedApplication()->keyWindow();
-            auto root = window ? window->rootViewController() : nullptr;
-            if (!root)
-                return false;
-            for (const auto& child : root->childViewControllers())
-                if (isClass(child->className(), className) && child->isViewLoaded() &&
-                    child->view()->window())
-                    return true;
-            return false;
-        },
-        "the screen " + className, timeout);
+    return waitFor([&] { return UIViewLookup::screenShows(className); }, "the screen " + className, timeout);
 }
 
 bool AppTour::waitForText(const std::string& text, double timeout) {
@@ -217,7 +174,7 @@ bool AppTour::waitForAlert(const std::string& text, double timeout) {
 bool AppTour::tap(const std::shared_ptr<UIView>& view) {
     if (!view || !view->window())
         return fail("nothing to tap");
-    return m_input.tapAt(centreOnScreen(*view)) || fail("no window under " + view->className());
+    return m_input.tapAt(UIViewLookup::centreOnScreen(*view)) || fail("no window under " + view->className());
 }
 
 bool AppTour::tapMiddle() {
@@ -242,7 +199,7 @@ bool AppTour::scrollToText(const std::string& text) {
         auto view = UIViewLookup::viewWithText(text);
         if (!view)
             return false;
-        CGPoint centre = centreOnScreen(*view);
+        CGPoint centre = UIViewLookup::centreOnScreen(*view);
         return centre.y > 0 && centre.y < screen.size.height - 20;
     };
     for (int notch = 0; notch < 100 && !onScreen(); ++notch) {

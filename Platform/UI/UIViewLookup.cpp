@@ -5,6 +5,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextEffectsWindow.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UITextView.h"
@@ -14,6 +15,12 @@
 #include <algorithm>
 
 namespace {
+
+// Whether a class name names the class: screens private to a file have their
+// namespace in front.
+bool isClass(const std::string& name, const std::string& wanted) {
+    return name == wanted || (name.size() > wanted.size() + 2 && name.ends_with("::" + wanted));
+}
 
 void collect(const std::shared_ptr<UIView>& view, const std::function<bool(const UIView&)>& match,
              std::vector<std::shared_ptr<UIView>>& found) {
@@ -116,4 +123,42 @@ std::vector<std::shared_ptr<UIView>> UIViewLookup::overlays() {
         }
     }
     return result;
+}
+
+CGPoint UIViewLookup::centreOnScreen(const UIView& view) {
+    CGRect b = view.bounds();
+    CGPoint inWindow = view.convertPointToView(CGPointMake(b.midX(), b.midY()), nullptr);
+    auto window = view.window();
+    CGPoint origin = window ? window->frame().origin : CGPointZero;
+    return CGPointMake(inWindow.x + origin.x, inWindow.y + origin.y);
+}
+
+std::shared_ptr<UIViewController> UIViewLookup::topScreen() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto screen = window ? window->rootViewController() : nullptr;
+    while (screen) {
+        if (auto presented = screen->presentedViewController()) {
+            screen = presented;
+        } else if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen);
+                   navigation && navigation->topViewController()) {
+            screen = navigation->topViewController();
+        } else {
+            break;
+        }
+    }
+    return screen;
+}
+
+bool UIViewLookup::screenShows(const std::string& className) {
+    auto screen = topScreen();
+    if (screen && isClass(screen->className(), className) && screen->isVisible())
+        return true;
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return false;
+    for (const auto& child : root->childViewControllers())
+        if (isClass(child->className(), className) && child->isViewLoaded() && child->view()->window())
+            return true;
+    return false;
 }

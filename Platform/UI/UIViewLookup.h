@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Platform/Graphics/CGGeometry.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class UIView;
+class UIViewController;
 class UIWindow;
 
 // UIViewLookup finds views on screen the way a person sees them: only shown views (not
 // hidden, not fully transparent) in shown windows, front window first, each tree
-// depth-first. The test driver, the desktop window's keys and the app's tour use it.
+// depth-first. The test driver, the desktop window's keys and the app's tour use it,
+// and the tour and the driver find the top screen and where to tap a view through it.
 // Every search lays the windows out first. Main thread only.
 class UIViewLookup {
   public:
@@ -30,4 +34,14 @@ class UIViewLookup {
     // presented screens' views: loading and message overlays, banners. Alerts and the
     // keyboard are not overlays.
     static std::vector<std::shared_ptr<UIView>> overlays();
+
+    // Where a finger taps the view: its centre, in screen coordinates.
+    static CGPoint centreOnScreen(const UIView& view);
+    // The screen on top of the key window: the innermost presented screen, or the top
+    // screen of the navigation stack it shows.
+    static std::shared_ptr<UIViewController> topScreen();
+    // Whether a screen of the class shows: the top screen once it has appeared, or a
+    // screen shown over everything as a child of the window's root screen. A screen
+    // private to a file matches with its namespace in front of the class name.
+    static bool screenShows(const std::string& className);
 };

@@ -53,7 +53,7 @@ class AccountScreenTest : public ScreenServerTest {
     void settle() { driver.advance(1); }
 
     template <class T> std::shared_ptr<T> topScreen() const {
-        return std::dynamic_pointer_cast<T>(appDelegate->navigation->topViewController());
+        return std::dynamic_pointer_cast<T>(driver.topScreen());
     }
 
     // Pushes a screen on the app's navigation stack and lets it appear.

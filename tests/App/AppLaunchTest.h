@@ -30,7 +30,10 @@ class AppLaunchTest : public ScreenServerTest {
         auto stack = delegate->navi()->viewControllers();
         return stack.empty() ? nullptr : std::dynamic_pointer_cast<LoginVC>(stack.front());
     }
-    std::string topClassName() const { return delegate->navi()->topViewController()->className(); }
+    std::string topClassName() const {
+        auto top = driver.topScreen();
+        return top ? top->className() : std::string();
+    }
 
     bool waitForTop(const std::string& className) {
         return waitFor([&] { return topClassName() == className; });

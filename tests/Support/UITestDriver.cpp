@@ -318,6 +318,10 @@ std::vector<std::string> UITestDriver::navigationStackClassNames() const {
     return names;
 }
 
+std::shared_ptr<UIViewController> UITestDriver::topScreen() const {
+    return UIViewLookup::topScreen();
+}
+
 std::shared_ptr<UIViewController> UITestDriver::presentedViewController() const {
     auto window = keyWindow();
     if (!window || !window->rootViewController())

@@ -108,6 +108,9 @@ class UITestDriver {
     std::shared_ptr<UINavigationController> navigationController() const;
     std::vector<std::shared_ptr<UIViewController>> navigationStack() const;
     std::vector<std::string> navigationStackClassNames() const;
+    // The screen on top: the innermost presented screen, or the top of the navigation
+    // stack it shows (as the app's tour sees it).
+    std::shared_ptr<UIViewController> topScreen() const;
     // The screen presented over the root screen (the innermost), or null.
     std::shared_ptr<UIViewController> presentedViewController() const;
     // Views added straight to a shown window other than its root screen's view and
