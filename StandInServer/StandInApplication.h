@@ -73,6 +73,9 @@ class StandInApplication {
     ApiAnswer call(const Endpoint& endpoint, const ReceivedRequest& request);
 
     DemoAccount demoAccount() const;
+    // The merchant the payment provider knows: the options' values, the fixture's where those
+    // are empty. Fixed once the application is made.
+    const PaymentProviderSettings& provider() const { return m_provider; }
     std::optional<std::string> lastSmsCode(const std::string& phoneNo) const;
     std::optional<int64_t> balanceFen(const std::string& phoneNo) const;
     std::optional<int> orderStatus(const std::string& orderNo) const;

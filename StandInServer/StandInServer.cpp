@@ -204,6 +204,23 @@ std::string StandInServer::unifiedOrderURL() const {
     return paymentBaseURL() + "/pay/unifiedorder";
 }
 
+std::string StandInServer::appSettingsJson() const {
+    const PaymentProviderSettings& provider = m_application->provider();
+    StandInJson settings = {
+        {"serverBaseURL", baseURL()},
+        {"pushRelayURL", baseURL()},
+        {"wechatUnifiedOrderURL", unifiedOrderURL()},
+        {"alipayProviderURL", paymentBaseURL() + "/provider/alipay/pay"},
+        {"wechatProviderURL", paymentBaseURL() + "/provider/wxpay/pay"},
+        {"caBundlePath", m_caPath.string()},
+        {"alipayPartnerId", provider.alipayPartner},
+        {"alipaySellerAccount", provider.alipaySeller},
+        {"wechatAppId", provider.wechatAppId},
+        {"wechatMerchantId", provider.wechatMerchantId},
+    };
+    return settings.dump(2) + "\n";
+}
+
 std::vector<std::string> StandInServer::endpointPaths() {
     std::vector<std::string> paths;
     for (auto& endpoint : StandInApplication::endpoints())

@@ -127,6 +127,10 @@ class StandInServer {
     int paymentPort() const { return m_paymentPort; }
     std::string unifiedOrderURL() const;
     std::filesystem::path caCertificatePath() const { return m_caPath; }
+    // The settings file of an app that talks to this server (the run command's and the
+    // tour's): its addresses, the test authority's certificate and the merchant its
+    // payment provider knows.
+    std::string appSettingsJson() const;
 
     static std::vector<std::string> endpointPaths();
     StandInApplication& application() { return *m_application; }

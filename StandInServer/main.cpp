@@ -15,10 +15,11 @@ namespace {
 
 void usage() {
     std::cerr << "usage: korvane-standin-server [--port N] [--payment-port N] [--fixture FILE] "
-                 "[--show-control-secret]\n"
+                 "[--show-control-secret] [--app-settings FILE]\n"
                  "  --show-control-secret  print the secret the /control/ routes ask for (header "
               << StandInServer::kControlSecretHeader
               << ")\n"
+                 "  --app-settings FILE    write the settings file of an app that talks to this server\n"
                  "  environment: KORVANE_STANDIN_WXPAY_KEY (WeChat Pay merchant key),\n"
                  "               KORVANE_STANDIN_ALIPAY_PUBLIC_KEY (file with the merchant's RSA public key, "
                  "PEM)\n";
@@ -37,6 +38,7 @@ std::optional<int> portArgument(const char* text) {
 int main(int argc, char** argv) {
     StandInOptions options;
     bool showControlSecret = false;
+    std::string appSettings;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
             options.fixture = argv[++i];
         } else if (argument == "--show-control-secret") {
             showControlSecret = true;
+        } else if (argument == "--app-settings" && hasValue) {
+            appSettings = argv[++i];
         } else {
             usage();
             return 2;
@@ -89,6 +93,14 @@ int main(int argc, char** argv) {
             std::cout << "  (KORVANE_STANDIN_WXPAY_KEY is not set: WeChat Pay orders are refused)\n";
         if (options.provider.alipayPublicKeyPem.empty())
             std::cout << "  (KORVANE_STANDIN_ALIPAY_PUBLIC_KEY is not set: Alipay payments are refused)\n";
+        if (!appSettings.empty()) {
+            std::ofstream out(appSettings, std::ios::trunc);
+            out << server.appSettingsJson();
+            if (!out.flush()) {
+                std::cerr << "korvane-standin-server: cannot write " << appSettings << std::endl;
+                return 1;
+            }
+        }
         std::cout << "Press Ctrl-C to stop." << std::endl;
         int received = 0;
         sigwait(&signals, &received);

@@ -3,7 +3,7 @@
 #
 # standin_start SERVER SESSION starts the stand-in server program SERVER on free loopback
 # ports with a fresh demo state and payment keys made for this session only (in the
-# folder SESSION), writes the app's settings file there and exports what the app reads
+# folder SESSION), has it write the app's settings file there and exports what the app reads
 # (KORVANE_SETTINGS and the payment secrets) and the demo account (KORVANE_TOUR_PHONE,
 # KORVANE_TOUR_PASSWORD) with the secret of the server's control routes, through which a
 # tour moves the server's clock on (KORVANE_TOUR_CONTROL_SECRET). It sets standin_pid,
@@ -34,7 +34,7 @@ standin_start() {
     local wxpay_key
     wxpay_key=$(openssl rand -hex 16)
     KORVANE_STANDIN_WXPAY_KEY=$wxpay_key KORVANE_STANDIN_ALIPAY_PUBLIC_KEY="$session/alipay-public.pem" \
-        "$server" --port 0 --payment-port 0 --show-control-secret \
+        "$server" --port 0 --payment-port 0 --show-control-secret --app-settings "$session/settings.json" \
         >"$session/server.log" 2>&1 &
     standin_pid=$!
     local tries
@@ -51,25 +51,11 @@ standin_start() {
     standin_base=$(standin_field "application server")
     standin_payment=$(standin_field "payment provider")
     standin_account=$(standin_field "demo account")
-    local ca
-    ca=$(standin_field "test CA certificate")
     if [[ -z "$standin_base" ]]; then
         echo "the stand-in server did not say where it listens:" >&2
         cat "$session/server.log" >&2
         return 1
     fi
-    # The merchant the app pays as is the one the stand-in provider knows (its fixture).
-    local fixture
-    fixture="$(dirname "${BASH_SOURCE[0]}")/../../StandInServer/fixture.json"
-    fixture_field() { sed -n "s/^ *\"$1\": *\"\([^\"]*\)\",\{0,1\}$/\1/p" "$fixture" | head -1; }
-    printf '{\n  "serverBaseURL": %s,\n  "pushRelayURL": %s,\n  "wechatUnifiedOrderURL": %s,\n  "alipayProviderURL": %s,\n  "wechatProviderURL": %s,\n  "caBundlePath": %s,\n  "alipayPartnerId": %s,\n  "alipaySellerAccount": %s,\n  "wechatAppId": %s,\n  "wechatMerchantId": %s\n}\n' \
-        "$(standin_json "$standin_base")" "$(standin_json "$standin_base")" \
-        "$(standin_json "$standin_payment/pay/unifiedorder")" \
-        "$(standin_json "$standin_payment/provider/alipay/pay")" \
-        "$(standin_json "$standin_payment/provider/wxpay/pay")" "$(standin_json "$ca")" \
-        "$(standin_json "$(fixture_field alipayPartner)")" "$(standin_json "$(fixture_field alipaySeller)")" \
-        "$(standin_json "$(fixture_field wechatAppId)")" "$(standin_json "$(fixture_field wechatMerchantId)")" \
-        >"$session/settings.json"
     export KORVANE_SETTINGS="$session/settings.json"
     export KORVANE_WXPAY_MERCHANT_KEY=$wxpay_key
     KORVANE_ALIPAY_RSA_PRIVATE_KEY=$(cat "$session/alipay.key")

@@ -13,32 +13,20 @@
 // What the app's tour needs from its surroundings, made in this process the way
 // scripts/lib/standin-session.sh makes it for the run command: a stand-in server whose
 // payment provider knows the merchant the app pays as (keys made here), the app's
-// settings file pointing at it, and the environment the app and its tour read (the
-// merchant keys, the demo account, the server's control secret). The environment is
-// cleared again at the end. addAlbumPhoto puts a picture into a home's photo album for
-// the maintenance query.
+// settings file as the server writes it (the script has the server program write the
+// same), and the environment the app and its tour read (the merchant keys, the demo
+// account, the server's control secret). The environment is cleared again at the end.
+// addAlbumPhoto puts a picture into a home's photo album for the maintenance query.
 class TourSession {
   public:
     explicit TourSession(const TestHome& home) {
         StandInOptions options;
         options.console = [](const std::string&) {};
         const std::string merchantKey = StandInCrypto::randomHex(16);
-        options.provider = {"2088000000000001",   "pay@korvane.example", m_keys.publicPem,
-                            "wx0korvane0standin", "1900000001",          merchantKey};
+        options.provider.alipayPublicKeyPem = m_keys.publicPem;
+        options.provider.wechatMerchantKey = merchantKey;
         server = std::make_unique<StandInServer>(options);
-        auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
-        settings = home.writeFile(
-            "tour-session/settings.json",
-            "{\"serverBaseURL\": " + quoted(server->baseURL()) +
-                ", \"pushRelayURL\": " + quoted(server->baseURL()) +
-                ", \"wechatUnifiedOrderURL\": " + quoted(server->unifiedOrderURL()) +
-                ", \"alipayProviderURL\": " + quoted(server->paymentBaseURL() + "/provider/alipay/pay") +
-                ", \"wechatProviderURL\": " + quoted(server->paymentBaseURL() + "/provider/wxpay/pay") +
-                ", \"caBundlePath\": " + quoted(server->caCertificatePath().string()) +
-                ", \"alipayPartnerId\": " + quoted(options.provider.alipayPartner) +
-                ", \"alipaySellerAccount\": " + quoted(options.provider.alipaySeller) +
-                ", \"wechatAppId\": " + quoted(options.provider.wechatAppId) +
-                ", \"wechatMerchantId\": " + quoted(options.provider.wechatMerchantId) + "}");
+        settings = home.writeFile("tour-session/settings.json", server->appSettingsJson());
         setenv("KORVANE_SETTINGS", settings.c_str(), 1);
         setenv("KORVANE_ALIPAY_RSA_PRIVATE_KEY", m_keys.privateBase64.c_str(), 1);
         setenv("KORVANE_WXPAY_MERCHANT_KEY", merchantKey.c_str(), 1);

@@ -138,6 +138,31 @@ TEST(StandInServerStart, ReportsItsAddressesAndRemovesItsFilesWhenStopped) {
     EXPECT_FALSE(std::filesystem::exists(ca));
 }
 
+// The settings an app is given to talk to the server (the run command's and the tour's):
+// its addresses and certificate, and the merchant its provider knows, from the fixture
+// unless the options name one.
+TEST(StandInServerStart, WritesTheSettingsOfAnAppThatTalksToIt) {
+    for (std::string partner : {"", "2088000000000999"}) {
+        StandInOptions options;
+        options.console = [](const std::string&) {};
+        options.provider.alipayPartner = partner;
+        StandInServer server(options);
+        auto settings = StandInJson::parse(server.appSettingsJson());
+        std::string payment = server.paymentBaseURL();
+        EXPECT_EQ(settings["serverBaseURL"], server.baseURL());
+        EXPECT_EQ(settings["pushRelayURL"], server.baseURL());
+        EXPECT_EQ(settings["wechatUnifiedOrderURL"], server.unifiedOrderURL());
+        EXPECT_EQ(settings["alipayProviderURL"], payment + "/provider/alipay/pay");
+        EXPECT_EQ(settings["wechatProviderURL"], payment + "/provider/wxpay/pay");
+        EXPECT_EQ(settings["caBundlePath"], server.caCertificatePath().string());
+        EXPECT_EQ(settings["alipayPartnerId"], partner.empty() ? "2088000000000001" : partner);
+        EXPECT_EQ(settings["alipaySellerAccount"], "pay@korvane.example");
+        EXPECT_EQ(settings["wechatAppId"], "wx0korvane0standin");
+        EXPECT_EQ(settings["wechatMerchantId"], "1900000001");
+        EXPECT_EQ(settings.size(), 10u);
+    }
+}
+
 TEST(StandInServerStart, RefusesAMissingFixture) {
     StandInOptions options;
     options.fixture = "/nonexistent/fixture.json";
