@@ -189,7 +189,7 @@ TEST(KeyValueMappingTest, ObjectArraysTakeOnlyTheDictionaries) {
 // The rows of a list match their keys against the row before's: rows whose keys differ
 // from it in place, number or case, or that hold null there, must map as each would alone.
 TEST(KeyValueMappingTest, EachRowOfAListMapsAsItWouldAlone) {
-    const Value rows = json(R"([
+    const Value rows = jsonValue(R"([
         {"Id":1,"phoneNo":"a","count":"1","isVip":true},
         {"Id":2,"phoneNo":"b","count":"2","isVip":false},
         {"phoneNo":"c","Id":3,"isVip":1,"count":3},
@@ -218,7 +218,7 @@ TEST(KeyValueMappingTest, EachRowOfAListMapsAsItWouldAlone) {
     // "id" and "Id" both match the key "Id"; the table's first, "id", takes it in
     // every row, including the rows after a row that named it "id".
     auto twins = PWKeyValue::objectArrayWithKeyValuesArray<Twins>(
-        json(R"([{"Id":1,"name":"a"},{"id":2,"name":"b"},{"Id":3,"name":"c"}])"));
+        jsonValue(R"([{"Id":1,"name":"a"},{"id":2,"name":"b"},{"Id":3,"name":"c"}])"));
     ASSERT_TRUE(twins);
     ASSERT_EQ(twins->size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
