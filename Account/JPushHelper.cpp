@@ -140,11 +140,25 @@ JPushHelper::screenForMessage(int32_t type, const std::shared_ptr<RQMaintenanceH
 void JPushHelper::showMessageAlertForType(int32_t type, const std::string& content,
                                           const std::shared_ptr<RQMaintenanceHistory>& object) {
     auto alert = OVBlockAlertView::create("", content, {}, ViewTitle, {CancelTitle});
-    alert->setClickBlock([type, object](OVBlockAlertView&, int buttonIndex) {
-        if (buttonIndex != 0 || !someoneIsLoggedIn())
-            return;
-        pushOnRootNavigation(screenForMessage(type, object));
+    std::weak_ptr<JPushHelper> weak = weak_from_this();
+    alert->setClickBlock([type, object, weak](OVBlockAlertView&, int buttonIndex) {
+        if (buttonIndex == 0 && someoneIsLoggedIn())
+            pushOnRootNavigation(screenForMessage(type, object));
+        if (auto helper = weak.lock())
+            helper->showNextAlert();
     });
+    m_waitingAlerts.push_back(std::move(alert));
+    showNextAlert();
+}
+
+void JPushHelper::showNextAlert() {
+    if (auto shown = m_shownAlert.lock(); shown && shown->isVisible())
+        return;
+    if (m_waitingAlerts.empty())
+        return;
+    auto alert = std::move(m_waitingAlerts.front());
+    m_waitingAlerts.pop_front();
+    m_shownAlert = alert;
     alert->show();
 }
 

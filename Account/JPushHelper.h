@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class OVBlockAlertView;
 class RQMaintenanceHistory;
 class UIViewController;
 
@@ -22,7 +23,9 @@ class UIViewController;
 // 1) or the finished or failed order's report (type 2). With nobody logged in the
 // payload waits in messageQueue instead (the latest MessageQueueLimit only) and the
 // user sees nothing. "查看" acts only while a user is logged in, so an alert left up
-// across a log-out never pushes a logged-in screen over the log-in screen.
+// across a log-out never pushes a logged-in screen over the log-in screen. One message
+// alert is up at a time; the next waits until it has been answered, so the messages
+// about an order are read in the order of the order's life, oldest first.
 class JPushHelper : public std::enable_shared_from_this<JPushHelper> {
   public:
     static constexpr const char* RegistrationIdKey = "k_regId";
@@ -73,5 +76,9 @@ class JPushHelper : public std::enable_shared_from_this<JPushHelper> {
 
   private:
     void storeRegistrationId();
+    // Shows the oldest waiting alert unless one is up.
+    void showNextAlert();
     std::vector<std::unique_ptr<NotificationCenter::Registration>> m_observers;
+    std::deque<std::shared_ptr<OVBlockAlertView>> m_waitingAlerts;
+    std::weak_ptr<OVBlockAlertView> m_shownAlert;
 };

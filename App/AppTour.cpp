@@ -153,14 +153,38 @@ std::shared_ptr<UIView> alertButton(const std::shared_ptr<UIView>& alert, const 
 } // namespace
 
 bool AppTour::waitForAlert(const std::string& text, double timeout) {
+    return waitForAlertAnswering(text, "", timeout);
+}
+
+bool AppTour::waitForPushMessage(const std::string& text, double timeout) {
+    return waitForAlertAnswering(text, "取消", timeout);
+}
+
+bool AppTour::waitForAlertAnswering(const std::string& text, const std::string& answerEarlier, double timeout) {
     auto shown = [&] {
         for (const auto& alert : UIApplication::sharedApplication()->shownAlerts())
             if (alertShows(alert, text))
                 return true;
         return false;
     };
-    if (RunLoop::main().runUntil(shown, timeout))
-        return true;
+    // The button that answers an alert shown before the one waited for.
+    auto earlier = [&]() -> std::shared_ptr<UIView> {
+        if (answerEarlier.empty())
+            return nullptr;
+        auto alerts = UIApplication::sharedApplication()->shownAlerts();
+        for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert)
+            if (auto button = alertButton(*alert, answerEarlier))
+                return button;
+        return nullptr;
+    };
+    auto& loop = RunLoop::main();
+    const double deadline = loop.now() + timeout;
+    while (loop.now() < deadline && loop.runUntil([&] { return shown() || earlier(); }, deadline - loop.now())) {
+        if (shown())
+            return true;
+        if (!tap(earlier()))
+            return false;
+    }
     // What shows instead says most about what went wrong.
     std::string instead;
     for (const auto& alert : UIApplication::sharedApplication()->shownAlerts())

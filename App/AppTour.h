@@ -47,6 +47,10 @@ class AppTour {
     // An alert (or action sheet) shows the text in its title, message or a button. Push
     // messages arrive as alerts, on the push client's next fetch.
     bool waitForAlert(const std::string& text, double timeout = 15);
+    // A push message showing the text. Push messages come one at a time, each once the
+    // one before has been answered, so messages that come first (other orders of the
+    // account moving on) are answered with "取消" until this one shows.
+    bool waitForPushMessage(const std::string& text, double timeout = 15);
     bool tap(const std::shared_ptr<UIView>& view);
     bool tapText(const std::string& text);
     // A tap in the middle of the screen, on whatever shows there.
@@ -77,6 +81,8 @@ class AppTour {
 
   private:
     void settle(double quietTime);
+    // waitForAlert, pressing `answerEarlier` (when not empty) on the alerts that show first.
+    bool waitForAlertAnswering(const std::string& text, const std::string& answerEarlier, double timeout);
     bool writePicture(const std::filesystem::path& path);
 
     std::filesystem::path m_directory;

@@ -117,6 +117,35 @@ TEST_F(JPushHelperTest, AFinishedOrderIsFetchedShownAndViewOpensItsReport) {
     EXPECT_TRUE(OrderReportKind::hasReportId(report->object->cjdId));
 }
 
+TEST_F(JPushHelperTest, TheMessagesOfAnOrderAreReadInTheOrderOfItsLife) {
+    launchPush();
+    logIn();
+    const std::string orderNo = "M20150319110000567890";
+    auto fetched = [this] {
+        return PushClient::shared().fetchNow() && waitFor([] { return !PushClient::shared().isFetching(); });
+    };
+    // The query moves on while its first message is still up, then finishes, and a top-up
+    // follows: the later messages wait behind the one being read.
+    ASSERT_TRUE(server->advanceOrder(orderNo));
+    ASSERT_TRUE(fetched());
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(server->advanceOrder(orderNo));
+    server->sendPush(PushClient::shared().registrationID(),
+                     {{"content", "充值成功"}, {"extras", {{"vktType", "1"}}}});
+    ASSERT_TRUE(fetched());
+    std::vector<std::string> read;
+    while (auto alert = shownAlert()) {
+        ASSERT_EQ(driver.shownAlerts().size(), 1u);
+        read.push_back(alert->message());
+        ASSERT_TRUE(driver.pressAlertButton("取消"));
+        settle();
+    }
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_NE(read[0].find("正在查询中"), std::string::npos) << read[0];
+    EXPECT_NE(read[1].find("已出结果"), std::string::npos) << read[1];
+    EXPECT_EQ(read[2], "充值成功");
+}
+
 TEST_F(JPushHelperTest, CancelOnlyClosesAndABalanceMessageOpensTheBalance) {
     launchPush();
     logIn();
