@@ -14,6 +14,7 @@
 #include "Platform/Core/SharedState.h"
 #include "Platform/Net/NetworkActivity.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UICollectionViewCell.h"
 #include "Platform/UI/UIDatePicker.h"
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIKeyboardView.h"
@@ -30,6 +31,7 @@
 #include "Queries/CarBrandVC.h"
 #include "Queries/CustomIndex.h"
 #include "Queries/CustomIndexTable.h"
+#include "Queries/MaintenanceListVC.h"
 #include "Queries/MaintenanceVC.h"
 #include "Queries/ValuationVC.h"
 #include "tests/App/TourSession.h"
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -55,7 +58,7 @@ class AppWindowTest : public ::testing::Test {
         display = VirtualDisplay::start(800, 1300, &error);
         if (!display)
             GTEST_SKIP() << "no X server for the app's window: " << error;
-        session = std::make_unique<TourSession>(home);
+        session = std::make_unique<TourSession>(home, moreSettings);
         server = session->server.get();
     }
     void TearDown() override {
@@ -136,6 +139,8 @@ class AppWindowTest : public ::testing::Test {
     }
 
     TestHome home;
+    // More members of the session's settings file (TourSession).
+    StandInJson moreSettings = StandInJson::object();
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<TourSession> session;
     StandInServer* server = nullptr;
@@ -187,8 +192,12 @@ TEST_F(AppWindowTest, APersonLogsInInTheWindowAndItShowsWhatTheTourDraws) {
 }
 
 // The app in the window and its twin in this process, logged in with the on-screen keys.
+// Both log in to one account, and the server sends an account's push messages to the
+// device that logged in last, so they would show on one of the two only: neither asks
+// for them while a case runs.
 class AppWindowTwinTest : public AppWindowTest {
   protected:
+    AppWindowTwinTest() { moreSettings = {{"pushFetchInterval", 3600}}; }
     void SetUp() override {
         AppWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -288,6 +297,24 @@ class AppWindowTwinTest : public AppWindowTest {
         auto at = pixels(point);
         ASSERT_TRUE(xdotool({"mousemove", "--window", windowId, at[0], at[1], "click", "5"}));
         input.wheel(point, 0, -1);
+        settle();
+    }
+    // A finger's drag down from a point (a list pulled to refresh it).
+    void pullDown(CGPoint from, CGFloat distance) {
+        constexpr int steps = 10;
+        auto at = pixels(from);
+        std::vector<std::string> drag = {"mousemove", "--window", windowId, at[0], at[1], "mousedown", "1"};
+        input.mouseDown(from);
+        CGPoint to = from;
+        for (int step = 1; step <= steps; ++step) {
+            to = CGPointMake(from.x, from.y + distance * step / steps);
+            at = pixels(to);
+            drag.insert(drag.end(), {"mousemove", "--window", windowId, at[0], at[1]});
+            input.mouseMoved(to);
+        }
+        drag.insert(drag.end(), {"mouseup", "1"});
+        input.mouseUp(to);
+        ASSERT_TRUE(xdotool(drag));
         settle();
     }
     void pressEscape() {
@@ -439,6 +466,98 @@ TEST_F(AppWindowTwinTest, AWheelTurnOverTheDatePickerChangesTheMonth) {
     EXPECT_EQ(picker->components().month, month % 12 + 1);
     EXPECT_TRUE(windowShowsTwin("valuation-picker-wheel", pickerFrame))
         << "the window's picker shows another month than its twin's";
+}
+
+TEST_F(AppWindowTwinTest, APictureInThePicturesFolderIsPickedAndTheMaintenanceQueryIsPaid) {
+    // The app's album is empty; the person's pictures folder holds a photo of the car's
+    // licence.
+    std::filesystem::create_directories(home.picturesFolder());
+    std::filesystem::copy_file(std::filesystem::path(KORVANE_SOURCE_DIR) / "StandInServer" / "images" /
+                                   "report-licence.png",
+                               home.picturesFolder() / "行驶证.png");
+    auto demo = server->demoAccount();
+    auto ordersBefore = server->application().orderNumbers(demo.phoneNo);
+    auto balanceBefore = server->application().balanceFen(demo.phoneNo);
+    ASSERT_TRUE(balanceBefore);
+    server->setRecording(true);
+
+    ASSERT_NO_FATAL_FAILURE(logInWithOnScreenKeys());
+    ASSERT_NO_FATAL_FAILURE(click(text("查维修")));
+    ASSERT_NO_FATAL_FAILURE(click(outlet("okButton")));
+    ASSERT_TRUE(waitForScreen("MaintenanceVC"));
+    ASSERT_NO_FATAL_FAILURE(click(outlet("brandButton")));
+    ASSERT_TRUE(waitForScreen("CarBrandVC"));
+    auto makes = topScreen();
+    ASSERT_NO_FATAL_FAILURE(click(text("奥迪")));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return topScreen() != makes && topScreen()->className() == "CarBrandVC"; }, 10));
+    ASSERT_NO_FATAL_FAILURE(click(text("一汽奥迪")));
+    ASSERT_TRUE(waitForScreen("MaintenanceVC"));
+    auto form = std::dynamic_pointer_cast<MaintenanceVC>(topScreen());
+    ASSERT_TRUE(form && form->carBrand);
+    const long price = std::lround(form->carBrand->serviceMoney * 100);
+
+    // The photo sheet's album shows the picture of the pictures folder; a click picks it.
+    ASSERT_NO_FATAL_FAILURE(click(outlet("photoButton")));
+    ASSERT_TRUE(windowShowsTwin("photo-sheet"));
+    ASSERT_NO_FATAL_FAILURE(click(text("相册")));
+    auto picture = waitForView([] {
+        auto items = UIViewLookup::findViews(
+            [](const UIView& view) { return dynamic_cast<const UICollectionViewCell*>(&view) != nullptr; });
+        return items.size() == 1 ? items.front() : nullptr;
+    });
+    ASSERT_TRUE(picture) << "the album does not show the one picture:\n" << twin->describe();
+    settle();
+    ASSERT_TRUE(windowShowsTwin("photo-library"));
+    ASSERT_NO_FATAL_FAILURE(click(picture));
+    ASSERT_TRUE(waitForScreen("MaintenanceVC"));
+    settle();
+    EXPECT_TRUE(form->isselectedImage);
+    ASSERT_TRUE(windowShowsTwin("maintenance-photo")) << "the window's form shows another photo than its twin's";
+
+    // Submitted, the order is paid from the balance after the price is confirmed.
+    ASSERT_NO_FATAL_FAILURE(click(outlet("commitButton")));
+    ASSERT_TRUE(text("温馨提示")) << "no price to confirm:\n" << twin->describe();
+    settle();
+    ASSERT_TRUE(windowShowsTwin("pay-confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(text("确定")));
+    ASSERT_TRUE(waitForScreen("MaintenanceListVC")) << "the twin's order was not paid:\n" << twin->describe();
+
+    // The window's order and the twin's: each arrived with the picture and is paid.
+    auto orders = [&] { return server->application().orderNumbers(demo.phoneNo); };
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            auto now = orders();
+            return now.size() == ordersBefore.size() + 2 &&
+                   server->application().orderStatus(now[now.size() - 2]) == 1 &&
+                   server->application().orderStatus(now.back()) == 1;
+        },
+        20))
+        << "the two orders were not both paid";
+    auto created = server->received("maintenance/createOrder");
+    ASSERT_EQ(created.size(), 2u);
+    for (const auto& request : created) {
+        bool withPicture = false;
+        for (const auto& part : request.parts)
+            withPicture = withPicture || (part.filename && part.contentType.starts_with("image/"));
+        EXPECT_TRUE(withPicture) << "an order came without its photo";
+    }
+    auto balance = server->application().balanceFen(demo.phoneNo);
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(*balanceBefore - *balance, 2 * price)
+        << "the balance did not pay for the two queries";
+
+    // Each list was loaded once its own order was paid, the other one perhaps not yet:
+    // pulled down, both show the two paid orders.
+    auto list = std::dynamic_pointer_cast<MaintenanceListVC>(topScreen());
+    ASSERT_TRUE(list);
+    auto table = list->tableView.lock();
+    ASSERT_TRUE(table);
+    CGRect shown = table->convertRectToView(table->bounds(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(pullDown(CGPointMake(shown.midX(), shown.minY() + 40), 240));
+    RunLoop::main().runUntil([] { return UIViewLookup::overlays().empty(); }, 10);
+    settle();
+    EXPECT_TRUE(windowShowsTwin("maintenance-paid")) << "the window's history differs from its twin's";
 }
 
 } // namespace

@@ -17,16 +17,19 @@
 // same), and the environment the app and its tour read (the merchant keys, the demo
 // account, the server's control secret). The environment is cleared again at the end.
 // addAlbumPhoto puts a picture into a home's photo album for the maintenance query.
+// `moreSettings` are set in the settings file over what the server writes.
 class TourSession {
   public:
-    explicit TourSession(const TestHome& home) {
+    explicit TourSession(const TestHome& home, const StandInJson& moreSettings = StandInJson::object()) {
         StandInOptions options;
         options.console = [](const std::string&) {};
         const std::string merchantKey = StandInCrypto::randomHex(16);
         options.provider.alipayPublicKeyPem = m_keys.publicPem;
         options.provider.wechatMerchantKey = merchantKey;
         server = std::make_unique<StandInServer>(options);
-        settings = home.writeFile("tour-session/settings.json", server->appSettingsJson());
+        auto written = StandInJson::parse(server->appSettingsJson());
+        written.update(moreSettings);
+        settings = home.writeFile("tour-session/settings.json", written.dump(2));
         setenv("KORVANE_SETTINGS", settings.c_str(), 1);
         setenv("KORVANE_ALIPAY_RSA_PRIVATE_KEY", m_keys.privateBase64.c_str(), 1);
         setenv("KORVANE_WXPAY_MERCHANT_KEY", merchantKey.c_str(), 1);
