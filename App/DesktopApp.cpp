@@ -6,7 +6,7 @@
 #include "Platform/Core/FdSource.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/Settings.h"
-#include "Platform/Graphics/PangoTextLayout.h"
+#include "Platform/Graphics/FontConfiguration.h"
 #include "Platform/Services/SdlLibrary.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/Window/DesktopURLOpener.h"
@@ -87,10 +87,9 @@ int DesktopApp::main(int argc, char** argv, std::shared_ptr<UIApplicationDelegat
     // Reading the settings wrote its one line, which names the file and the key.
     if (Settings::shared().loadError())
         return 1;
-    // Pango reads the font configuration on a thread of its own from the moment its font
-    // map exists, and the first text measured waits for it. Made now, it is read while SDL
-    // loads and the app launches, instead of after.
-    PangoTextLayout::measuringContext();
+    // The first text measured waits for the font configuration; read from now on, it is
+    // ready sooner, while SDL loads and the app launches.
+    FontConfiguration::loadInBackground();
 
     if (!options.headless) {
         if (!hasDisplay()) {

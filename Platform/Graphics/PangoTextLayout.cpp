@@ -1,6 +1,7 @@
 #include "Platform/Graphics/PangoTextLayout.h"
 
 #include "Platform/Graphics/CairoHandle.h"
+#include "Platform/Graphics/FontConfiguration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,7 @@ void PangoTextLayout::configure(PangoContext* context) {
 
 PangoContext* PangoTextLayout::measuringContext() {
     static PangoContext* context = [] {
+        FontConfiguration::ensureLoaded();
         PangoFontMap* fontMap = pango_cairo_font_map_new();
         PangoContext* created = pango_font_map_create_context(fontMap);
         g_object_unref(fontMap);

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/TextRenderer.h"
 
+#include "Platform/Graphics/FontConfiguration.h"
 #include "Platform/Graphics/PangoTextLayout.h"
 
 int TextRenderer::draw(cairo_t* cr, const NSAttributedString& text, CGRect rect,
@@ -8,6 +9,7 @@ int TextRenderer::draw(cairo_t* cr, const NSAttributedString& text, CGRect rect,
         return 0;
     TextLayoutOptions laidOut = options;
     laidOut.maxSize.width = rect.size.width;
+    FontConfiguration::ensureLoaded();
     PangoContext* context = pango_cairo_create_context(cr);
     PangoTextLayout::configure(context);
     int unknown = 0;
