@@ -197,8 +197,5 @@ bool DesktopInput::pressBackButton() {
     for (auto view = std::static_pointer_cast<UIView>(back); view; view = view->superview())
         if (!UIViewLookup::isShown(*view))
             return false;
-    CGRect bounds = back->bounds();
-    CGPoint centre = back->convertPointToView(CGPointMake(bounds.midX(), bounds.midY()), nullptr);
-    CGRect windowFrame = back->window()->frame();
-    return tapAt(CGPointMake(centre.x + windowFrame.origin.x, centre.y + windowFrame.origin.y));
+    return tapAt(UIViewLookup::centreOnScreen(*back));
 }

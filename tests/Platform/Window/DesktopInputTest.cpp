@@ -28,12 +28,6 @@ class DesktopInputTest : public ::testing::Test {
         navigation->pushViewController(form, false);
         driver.advance(1);
     }
-    // The centre of a view in screen points.
-    static CGPoint centreOf(const std::shared_ptr<UIView>& view) {
-        CGRect b = view->bounds();
-        return view->convertPointToView(CGPointMake(b.midX(), b.midY()), nullptr);
-    }
-
     UITestDriver driver;
     DesktopInput input;
     std::shared_ptr<UIViewController> root;
